@@ -1,0 +1,72 @@
+#include "model/message_log.h"
+
+#include <algorithm>
+
+namespace grove {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> AddMessage(MessageLog& log, std::string_view text, bool separator) {
+  std::string& s = log.Text;
+  if (s.size() > LogLengthLimit) {
+    const std::size_t cut = s.find("\r\n", LogCutSearchStart - 1);
+    s.resize(cut != std::string::npos ? cut : LogLengthLimit);
+    // A line break found before the limit can still leave more than the limit; the
+    // fallback keeps the bound.
+    if (s.size() > LogLengthLimit) s.resize(LogLengthLimit);
+  }
+  std::vector<std::string> added;
+  std::string front;
+  if (separator && (s.empty() || s.front() != '-')) {
+    front.append(SeparatorLine).append("\r\n");
+    added.emplace_back(SeparatorLine);
+  }
+  if (!text.empty()) {
+    const std::string_view line = TrimBlanks(text);
+    std::string top;
+    top.reserve(line.size() + 2 + front.size());
+    top.append(line).append("\r\n").append(front);
+    front.swap(top);
+    added.emplace_back(line);
+  }
+  s.insert(0, front);
+  return added;
+}
+
+bool ApplyProgress(ProgressState& progress, float value, std::string_view text) {
+  if (value < 0) {
+    progress.Visible = false;
+    progress.Text.clear();
+  } else if (value == 0) {
+    progress.Visible = true;
+    progress.Value = 0;
+  } else {
+    progress.Value = std::min(value, 100.0f);
+  }
+  if (text.empty()) return false;
+  progress.Text = text;
+  return true;
+}
+
+std::string ErrorReportText(std::string_view moduleName, std::string_view description,
+                            long number) {
+  std::string t = "An unexpected error has occured: \r";
+  t.append(description).append("\r");
+  t.append("Error Number: ").append(std::to_string(number)).append("\r");
+  if (!moduleName.empty()) {
+    t.append("Module: ").append(moduleName).append("\r\r");
+    t.append(
+        "Please report this error, with the details above and what you were doing, to the "
+        "makers of Grovecraft.\r");
+  }
+  return t;
+}
+
+}  // namespace grove

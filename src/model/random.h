@@ -1,0 +1,26 @@
+// The process-wide random chain. Every draw is a pure function of the previous one (or of
+// the seed), so a run that starts from the same seed and makes the same calls repeats
+// exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace grove {
+
+// Draws from the chain: a seed above 0 restarts it first. Returns a single in [0, 1).
+float NextRandom(float seed);
+
+// The source behind the chain. ReseedAndDraw restarts the source from x and returns its
+// first number; DrawNext returns the next number since the last reseed without moving the
+// chain. Values lie on the grid k / 2^24, k = 0 .. 2^24 - 1 (every such single is exact),
+// and the chain x -> ReseedAndDraw(-x) walks through all 2^24 of them before it repeats.
+float ReseedAndDraw(float x);
+float DrawNext();
+
+inline constexpr uint32_t RandomGridSize = 1u << 24;
+
+// The last value drawn by NextRandom (0 before the first draw).
+float RandomChainValue();
+void SetRandomChainValue(float value);
+
+}  // namespace grove
