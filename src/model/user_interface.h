@@ -42,6 +42,9 @@ class UserInterface {
   // A value of the per-user settings store (application, section, key), or def.
   virtual std::string ReadSetting(const std::string& application, const std::string& section,
                                   const std::string& key, const std::string& def) = 0;
+  // After a tree file was loaded into the record: the desktop program closes the preview,
+  // shows the seed, resets the controller and refreshes the editors.
+  virtual void RefreshAfterLoad() {}
   // The per-user application data folder (created on demand), without a trailing separator.
   virtual std::string DataFolder() = 0;
 
