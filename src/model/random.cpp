@@ -97,6 +97,18 @@ float NextRandom(float seed) {
   return randomChain;
 }
 
+void NextRandomRun(float* out, std::size_t n) {
+  if (n == 0) return;
+  out[0] = NextRandom(0);
+  // The chain walks the source's cycle one place per draw from a value of the chain.
+  for (std::size_t k = 1; k < n; ++k) {
+    out[k] = GridValue(Scatter((lastIndex + static_cast<uint32_t>(k)) & Mask, ChainKey));
+  }
+  lastIndex = (lastIndex + static_cast<uint32_t>(n - 1)) & Mask;
+  nextCount = 0;
+  randomChain = out[n - 1];
+}
+
 float RandomChainValue() {
   return randomChain;
 }

@@ -3,12 +3,17 @@
 // exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace grove {
 
 // Draws from the chain: a seed above 0 restarts it first. Returns a single in [0, 1).
 float NextRandom(float seed);
+
+// Fills out[0..n-1] with exactly the values that n calls of NextRandom(0) would return, and
+// leaves the chain (and DrawNext) where those calls would; one reseed costs less this way.
+void NextRandomRun(float* out, std::size_t n);
 
 // The source behind the chain. ReseedAndDraw restarts the source from x and returns its
 // first number; DrawNext returns the next number since the last reseed without moving the

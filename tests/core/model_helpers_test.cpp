@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "model/geometry.h"
 #include "model/random.h"
@@ -33,6 +34,23 @@ TEST(Random, DrawNextLeavesTheChainAndRepeatsFromTheLastReseed) {
   NextRandom(42);
   EXPECT_EQ(DrawNext(), n1);
   EXPECT_EQ(DrawNext(), n2);
+}
+
+TEST(Random, ARunDrawsWhatSingleDrawsWouldAndLeavesTheChainAlike) {
+  for (float start : {0.0f, 0.25f, 0.3f, 0.99999994f}) {  // 0.3 is off the chain's grid
+    SetRandomChainValue(start);
+    std::vector<float> single(50);
+    for (float& v : single) v = NextRandom(0);
+    const float nextAfterSingles = NextRandom(0);
+    const float drawNextAfterSingles = DrawNext();
+    SetRandomChainValue(start);
+    std::vector<float> run(50);
+    NextRandomRun(run.data(), run.size());
+    EXPECT_EQ(run, single);
+    EXPECT_EQ(RandomChainValue(), single.back());
+    EXPECT_EQ(NextRandom(0), nextAfterSingles);
+    EXPECT_EQ(DrawNext(), drawNextAfterSingles);
+  }
 }
 
 TEST(Random, ValuesAreUniformInTheUnitInterval) {

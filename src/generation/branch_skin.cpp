@@ -1,0 +1,279 @@
+// Skinning: one ring of vertices around every node, the ring resolution chosen from the
+// branch's thickness, the trunk fluted, every ring radius jittered by MeshDeviation, U from
+// the ring's perimeter and V from the node's T, normals from the neighbouring vertices.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "generation/flute_profile.h"
+#include "generation/generation_limits.h"
+#include "generation/skin.h"
+#include "generation/world_scale.h"
+#include "model/geometry.h"
+#include "model/number_format.h"
+#include "model/random.h"
+#include "model/user_interface.h"
+
+namespace grove {
+namespace {
+
+struct SinCos {
+  double Sin;
+  double Cos;
+};
+
+// sin and cos of theta(j) = j * 2 * pi / sides for j = 0..sides, built once per resolution.
+// Column `sides` takes column 0's values so that it repeats column 0's position exactly.
+class RingAngles {
+ public:
+  const std::vector<SinCos>& For(int sides) {
+    if (sides >= static_cast<int>(tables_.size()))
+      tables_.resize(static_cast<std::size_t>(sides) + 1);
+    std::vector<SinCos>& table = tables_[static_cast<std::size_t>(sides)];
+    if (table.empty()) {
+      table.resize(static_cast<std::size_t>(sides) + 1);
+      for (int j = 0; j < sides; ++j) {
+        const double theta = j * 2 * Pi / sides;
+        table[static_cast<std::size_t>(j)] = {std::sin(theta), std::cos(theta)};
+      }
+      table[static_cast<std::size_t>(sides)] = table[0];
+    }
+    return table;
+  }
+
+ private:
+  std::vector<std::vector<SinCos>> tables_;
+};
+
+// Everything a ring needs besides its branch and node; scratch buffers are reused.
+struct RingWork {
+  RingAngles angles;
+  double radiusToUnits = 0;  // node radius (radius units) to skeleton units
+  double deviation = 0;
+  std::vector<float> draws;
+  std::vector<double> radii;
+  std::vector<double> perimeter;
+};
+
+void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3& ref, RingWork& w) {
+  const int n = b.NodeCount();
+  const int sides = b.Sides;
+  const std::size_t count = static_cast<std::size_t>(sides) + 1;
+  const SkelNode& node = b.Nodes[i];
+  const Vector3& pc = node.Position;
+  const Vector3& pp = b.Nodes[i > 1 ? i - 1 : 1].Position;
+  const Vector3& pn = b.Nodes[i < n ? i + 1 : i].Position;
+
+  const Vector3 tn = Normalize(Subtract(pn, pp));
+  const Vector3 ax = Normalize(Cross(tn, Normalize(Subtract(ref, pc))));
+  const Vector3 ay = Normalize(Cross(tn, ax));
+
+  double r0 = node.Radius * w.radiusToUnits;
+  if (!std::isfinite(r0)) r0 = 0;
+
+  const std::vector<SinCos>& sc = w.angles.For(sides);
+  w.draws.resize(count);
+  w.radii.resize(count);
+  w.perimeter.resize(count);
+  NextRandomRun(w.draws.data(), count);
+
+  double* r = w.radii.data();
+  if (fluted) {
+    const double amount = FluteDepth(tree, node.T) * tree.FluteAmount;
+    for (int j = 0; j <= sides; ++j) {
+      const double theta = j * 2 * Pi / sides;
+      double f = 1 + amount * FluteProfile(tree.FluteType, tree.FluteCount, theta);
+      if (!std::isfinite(f)) f = 1;
+      r[j] = r0 * f;
+    }
+  } else {
+    std::fill(r, r + count, r0);
+  }
+  const float* d = w.draws.data();
+  const double dev = w.deviation;
+  for (std::size_t j = 0; j < count; ++j) r[j] *= 1 + (static_cast<double>(d[j]) - 0.5) * dev;
+  r[sides] = r[0];  // closes the ring
+
+  double* p = w.perimeter.data();
+  p[0] = 0;
+  double px = 0, py = r[0];  // (r sin theta, r cos theta) of the previous column
+  for (int j = 1; j <= sides; ++j) {
+    const double x = r[j] * sc[static_cast<std::size_t>(j)].Sin;
+    const double y = r[j] * sc[static_cast<std::size_t>(j)].Cos;
+    p[j] = p[j - 1] + std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+    px = x;
+    py = y;
+  }
+  const double total = p[sides];
+  const float v = static_cast<float>(node.T);
+  MeshVertex* out = &b.Vertex(i - 1, 0);
+  for (int j = 0; j <= sides; ++j) {
+    const double rs = r[j] * sc[static_cast<std::size_t>(j)].Sin;
+    const double rc = r[j] * sc[static_cast<std::size_t>(j)].Cos;
+    MeshVertex& vx = out[j];
+    vx.Position = {pc.X + ay.X * rs + ax.X * rc, pc.Y + ay.Y * rs + ax.Y * rc,
+                   pc.Z + ay.Z * rs + ax.Z * rc};
+    // A ring of radius 0 has no perimeter: U then runs in equal steps.
+    vx.U = static_cast<float>(total > 0 ? p[j] / total : static_cast<double>(j) / sides);
+    vx.V = v;
+  }
+}
+
+inline Vector3 NormalizedDifference(const Vector3& a, const Vector3& b) {
+  const double x = a.X - b.X, y = a.Y - b.Y, z = a.Z - b.Z;
+  const double len = std::sqrt(x * x + y * y + z * z);
+  if (!(len > 0)) return {0, 0, 1};
+  return {x / len, y / len, z / len};
+}
+
+void RingNormalsOf(SkelBranch& b) {
+  const int s = b.Sides;
+  const int rings = b.RingCount;
+  if (s < 1) return;
+  for (int j = 0; j < rings; ++j) {
+    const MeshVertex* ring = &b.Vertex(j, 0);
+    const MeshVertex* up = &b.Vertex(std::min(j + 1, rings - 1), 0);
+    const MeshVertex* down = &b.Vertex(std::max(j - 1, 0), 0);
+    MeshVertex* out = &b.Vertex(j, 0);
+    for (int i = 0; i <= s; ++i) {
+      const int next = i + 1 >= s ? i + 1 - s : i + 1;  // (i + 1) mod s for i in 0..s
+      const int prev = i == 0 ? s - 1 : i - 1;          // (i + s - 1) mod s
+      const Vector3 around = NormalizedDifference(ring[next].Position, ring[prev].Position);
+      const Vector3 along = NormalizedDifference(up[i].Position, down[i].Position);
+      out[i].Normal = Cross(around, along);
+    }
+  }
+}
+
+bool HasIteration(const SkelBranch& b, int iterationCount) {
+  return b.IterationIndex >= 1 && b.IterationIndex <= iterationCount;
+}
+
+Vector3 RingReference(const SkelBranch& b) {
+  return Add(Midpoint(b.Start, b.End), Vector3{100, 0, 0});
+}
+
+void SizeGrid(SkelBranch& b, std::size_t count) {
+  if (b.Vertices.capacity() != count) {
+    std::vector<MeshVertex>().swap(b.Vertices);  // free the old grid before the new one
+    b.Vertices = std::vector<MeshVertex>(count);
+  } else {
+    b.Vertices.assign(count, MeshVertex{});
+  }
+}
+
+std::string LogNumber(int64_t n) {
+  return FormatFixed(static_cast<double>(n), 0);
+}
+
+}  // namespace
+
+int RingSidesForRadius(double radius) {
+  const double e = 2 / radius;
+  if (e > 600) return 3;
+  if (e > 400) return 4;
+  if (e > 250) return 5;
+  if (e > 135) return 6;
+  if (e > 81) return 8;
+  if (e > 45) return 10;
+  if (e > 27) return 12;
+  if (e > 15) return 18;
+  if (e > 9) return 24;
+  if (e > 5) return 36;
+  if (e > 3) return 45;
+  if (e > 2) return 60;
+  return 90;
+}
+
+int RingSides(const Tree& tree, const SkelBranch& branch) {
+  int sides = RingSidesForRadius(branch.Radius);
+  if (branch.IterationIndex == 1) {
+    sides *= tree.FluteCount < 9 ? 2 : 4;
+    sides = std::max(sides, 36);
+  }
+  return sides;
+}
+
+void BuildRing(Tree& tree, int k, int i, bool fluted) {
+  RingWork work;
+  work.radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
+  work.deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
+  SkelBranch& b = tree.Branches[k];
+  BuildRingWith(tree, b, i, fluted, RingReference(b), work);
+}
+
+void RingNormals(Tree& tree, int k) {
+  RingNormalsOf(tree.Branches[k]);
+}
+
+void SkinBranches(Tree& tree, UserInterface& ui) {
+  const int iterationCount = std::min<int>(tree.IterationCount, tree.Iterations.size());
+  const int branchCount = tree.BranchCount();
+  auto skinned = [&](const SkelBranch& b) {
+    return HasIteration(b, iterationCount) && tree.It(b.IterationIndex).ExportMesh;
+  };
+
+  // Count first: the mesh must fit in memory and its totals in int32 (the polygons, about
+  // twice the vertices, are the larger figure).
+  uint64_t vertices = 0, polygons = 0;
+  for (const SkelBranch& b : tree.Branches) {
+    if (!skinned(b)) continue;
+    const uint64_t rings = static_cast<uint64_t>(b.NodeCount());
+    const uint64_t sides = static_cast<uint64_t>(RingSides(tree, b));
+    vertices += (sides + 1) * rings;
+    polygons += 2 * sides * (rings > 0 ? rings - 1 : 0);
+  }
+  std::string refusal = TooLargeReason("Branch Vertices", std::max(vertices, polygons),
+                                       vertices * sizeof(MeshVertex));
+  if (!refusal.empty()) {
+    ui.NewMessage(refusal, true);
+    return;
+  }
+
+  for (int a = 1; a <= iterationCount; ++a) {
+    tree.It(a).VertexTotal = 0;
+    tree.It(a).PolygonTotal = 0;
+  }
+  ui.SetProgress(0, "Generating Branch Skin...");
+
+  RingWork work;
+  work.radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
+  work.deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
+  for (int k = 1; k <= branchCount; ++k) {
+    SkelBranch& b = tree.Branches[k];
+    if (!skinned(b)) continue;
+    if (k % 20 == 1) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+      ui.ProcessPendingEvents();
+    }
+    b.Sides = RingSides(tree, b);
+    b.RingCount = b.NodeCount();
+    SizeGrid(b, static_cast<std::size_t>(b.Sides + 1) * static_cast<std::size_t>(b.RingCount));
+    const Vector3 ref = RingReference(b);
+    const bool fluted = b.IterationIndex == 1 && b.SpecIndex == 1;
+    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith(tree, b, i, fluted, ref, work);
+    RingNormalsOf(b);
+    Iteration& it = tree.It(b.IterationIndex);
+    it.VertexTotal += (b.Sides + 1) * b.RingCount;
+    it.PolygonTotal += 2 * b.Sides * std::max(b.RingCount - 1, 0);
+  }
+  ui.SetProgress(-1, "");
+
+  ui.NewMessage("", true);
+  int64_t vertexSum = 0, polygonSum = 0;
+  for (int a = iterationCount; a >= 1; --a) {
+    const Iteration& it = tree.It(a);
+    ui.NewMessage("Iteration " + FormatTwoDigits(a) + ": " + LogNumber(it.BranchTotal) +
+                      " Branches, " + LogNumber(it.VertexTotal) + " Vertices, " +
+                      LogNumber(it.PolygonTotal) + " Polygons",
+                  false);
+    vertexSum += it.VertexTotal;
+    polygonSum += it.PolygonTotal;
+  }
+  ui.NewMessage("Totals: " + LogNumber(vertexSum) + " Branch Vertices, " + LogNumber(polygonSum) +
+                    " Polygons",
+                true);
+}
+
+}  // namespace grove

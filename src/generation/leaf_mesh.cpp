@@ -1,0 +1,141 @@
+// Leaf meshes: the outline of the leaf's iteration laid into the leaf's frame, its edges bent
+// back by the curvature, as a fan from outline node 0.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "generation/generation_limits.h"
+#include "generation/leaves.h"
+#include "generation/world_scale.h"
+#include "model/geometry.h"
+#include "model/number_format.h"
+#include "model/user_interface.h"
+
+namespace grove {
+namespace {
+
+// The outline in the leaf's own frame: per node the offset and the normal as coefficients of
+// (LengthAxis, FaceAxis, WidthAxis), and its texture coordinates. Every leaf of an iteration
+// shares it.
+struct OutlineFrame {
+  std::vector<Vector3> Offset;
+  std::vector<Vector3> Normal;
+  std::vector<float> U, V;
+  int LastNode() const { return static_cast<int>(Offset.size()) - 1; }
+};
+
+OutlineFrame MakeOutlineFrame(const Iteration& it) {
+  OutlineFrame f;
+  const std::vector<LeafNode>& nodes = it.LeafNodes;
+  const double curvature = std::isfinite(it.LeafCurvature) ? it.LeafCurvature : 0;
+  f.Offset.reserve(nodes.size());
+  f.Normal.reserve(nodes.size());
+  f.U.reserve(nodes.size());
+  f.V.reserve(nodes.size());
+  for (std::size_t j = 0; j < nodes.size(); ++j) {
+    Vector3 d{nodes[j].X - nodes[0].X, nodes[j].Y - nodes[0].Y, nodes[j].Z - nodes[0].Z};
+    if (j > 0) {
+      const double ax = std::abs(d.X);
+      d.Y = -10 * curvature * (ax * ax * ax);  // the edges bend back
+    }
+    Vector3 nv = Normalize(Add(d, Vector3{0, 1.5, 0.3}));
+    // The outline's Z runs along the length axis, its X across the width axis.
+    std::swap(d.X, d.Z);
+    std::swap(nv.X, nv.Z);
+    f.Offset.push_back(d);
+    f.Normal.push_back(nv);
+    f.U.push_back(static_cast<float>(nodes[j].X));
+    f.V.push_back(static_cast<float>(nodes[j].Z));
+  }
+  return f;
+}
+
+// The iteration whose outline a leaf takes: its own, or iteration 1 when its index is not in
+// use (only a hand-edited model can hold that).
+int OutlineIteration(const Tree& tree, const Leaf& leaf) {
+  const int n = std::min<int>(tree.IterationCount, tree.Iterations.size());
+  if (leaf.IterationIndex >= 1 && leaf.IterationIndex <= n) return leaf.IterationIndex;
+  return n >= 1 ? 1 : 0;
+}
+
+void BuildMesh(Leaf& leaf, const OutlineFrame& f, double unitsPerMillimetre) {
+  const int m = f.LastNode();
+  leaf.LastVertex = m;
+  leaf.Vertices = std::vector<MeshVertex>(static_cast<std::size_t>(m + 1));
+  double s = leaf.Size * unitsPerMillimetre;
+  if (!std::isfinite(s)) s = 0;
+  for (int j = 0; j <= m; ++j) {
+    const std::size_t u = static_cast<std::size_t>(j);
+    MeshVertex& v = leaf.Vertices[u];
+    v.Position =
+        Add(leaf.Position,
+            Scale(Combine(f.Offset[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis), s));
+    v.Normal = Combine(f.Normal[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis);
+    v.U = f.U[u];
+    v.V = f.V[u];
+    v.OutlineIndex = j;
+  }
+}
+
+std::string LogNumber(int64_t n) {
+  return FormatFixed(static_cast<double>(n), 0);
+}
+
+}  // namespace
+
+void BuildLeafMesh(Tree& tree, int i) {
+  Leaf& leaf = tree.Leaves[i];
+  const int a = OutlineIteration(tree, leaf);
+  const OutlineFrame f = a >= 1 ? MakeOutlineFrame(tree.It(a)) : OutlineFrame{};
+  BuildMesh(leaf, f, SkeletonUnitsPerMetre(tree) / 1000);
+}
+
+void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
+  ui.SetProgress(0, "Generating Leaf Mesh...");
+  const int iterationCount = std::min<int>(tree.IterationCount, tree.Iterations.size());
+  const int leafCount = tree.LeafCount();
+
+  // Count first: the meshes must fit in memory and the vertex total in int32.
+  uint64_t vertices = 0;
+  for (const Leaf& leaf : tree.Leaves) {
+    const int a = OutlineIteration(tree, leaf);
+    if (a >= 1) vertices += static_cast<uint64_t>(tree.It(a).LeafNodes.size());
+  }
+  const std::string refusal =
+      TooLargeReason("Leaf Vertices", vertices, vertices * sizeof(MeshVertex));
+  if (!refusal.empty()) {
+    ui.SetProgress(-1, "");
+    ui.NewMessage(refusal, true);
+    return;
+  }
+
+  std::vector<OutlineFrame> frames(static_cast<std::size_t>(iterationCount) + 1);
+  for (int a = 1; a <= iterationCount; ++a)
+    frames[static_cast<std::size_t>(a)] = MakeOutlineFrame(tree.It(a));
+  const double unitsPerMillimetre = SkeletonUnitsPerMetre(tree) / 1000;
+  int64_t vertexTotal = 0, faceTotal = 0;
+  for (int i = 1; i <= leafCount; ++i) {
+    if (i % 100 == 0) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(i) * 100 / leafCount), "");
+    }
+    Leaf& leaf = tree.Leaves[i];
+    BuildMesh(leaf, frames[static_cast<std::size_t>(OutlineIteration(tree, leaf))],
+              unitsPerMillimetre);
+    vertexTotal += leaf.LastVertex + 1;
+    faceTotal += std::max(leaf.LastVertex - 1, 0);  // the fan (0, j, j + 1), j = 1..m-1
+  }
+
+  if (iterationCount >= 1) {
+    Iteration& first = tree.It(1);
+    first.LeafTotal = leafCount;
+    first.LeafVertexTotal = static_cast<int32_t>(vertexTotal);
+    first.LeafFaceTotal = static_cast<int32_t>(faceTotal);
+  }
+  ui.NewMessage("Leaf Count: " + LogNumber(leafCount) + ", Vertices: " + LogNumber(vertexTotal) +
+                    ", Faces: " + LogNumber(faceTotal),
+                true);
+  ui.SetProgress(-1, "");
+}
+
+}  // namespace grove

@@ -1,0 +1,260 @@
+// Leaf placement: the slots of each branch (position, angle, side), then one leaf per slot,
+// its frame swung by the leaf direction, tilted toward facing upward and drooped.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "generation/generation_limits.h"
+#include "generation/leaf_slots.h"
+#include "generation/leaves.h"
+#include "model/geometry.h"
+#include "model/iteration_edits.h"
+#include "model/random.h"
+#include "model/user_interface.h"
+
+namespace grove {
+namespace {
+
+double Finite(double x) {
+  return std::isfinite(x) ? x : 0;
+}
+
+// The turn of RotateAboutAxis, set up once for several vectors.
+struct AxisTurn {
+  double m[9];
+  AxisTurn(double angle, const Vector3& axis) {
+    const Vector3 u = Normalize(axis);
+    const double a = DegreesToRadians * angle;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double t = 1 - c;
+    m[0] = c + t * u.X * u.X;
+    m[1] = t * u.X * u.Y - s * u.Z;
+    m[2] = t * u.X * u.Z + s * u.Y;
+    m[3] = t * u.X * u.Y + s * u.Z;
+    m[4] = c + t * u.Y * u.Y;
+    m[5] = t * u.Y * u.Z - s * u.X;
+    m[6] = t * u.X * u.Z - s * u.Y;
+    m[7] = t * u.Y * u.Z + s * u.X;
+    m[8] = c + t * u.Z * u.Z;
+  }
+  Vector3 operator()(const Vector3& v) const {
+    return {m[0] * v.X + m[1] * v.Y + m[2] * v.Z, m[3] * v.X + m[4] * v.Y + m[5] * v.Z,
+            m[6] * v.X + m[7] * v.Y + m[8] * v.Z};
+  }
+};
+
+// Elevation of a unit vector above the horizontal, in degrees.
+double Elevation(const Vector3& v) {
+  if (std::abs(v.Y) == 1) return v.Y > 0 ? 90 : -90;
+  const double h = std::sqrt(v.X * v.X + v.Z * v.Z);
+  if (!(h > 0)) return v.Y > 0 ? 90 : (v.Y < 0 ? -90 : 0);
+  return RadiansToDegrees * std::atan(v.Y / h);
+}
+
+// sqrt(1 + x), or 1 (no turn) when 1 + x is not positive, which only hand-edited variations
+// above 1 or a negative tilt can give.
+double TurnFactor(double x) {
+  const double radicand = 1 + x;
+  return radicand > 0 && std::isfinite(radicand) ? std::sqrt(radicand) : 1;
+}
+
+struct Slot {
+  double T;
+  double Angle;
+  int Side;
+};
+
+// The leaf distribution of an iteration, with values no file should hold made harmless.
+struct Distribution {
+  double Direction, DirectionVar, Tilt, TiltVar, Droop, DroopVar, Scale, ScaleVar;
+  explicit Distribution(const Iteration& it)
+      : Direction(Finite(it.LeafDirection)),
+        DirectionVar(Finite(it.LeafDirectionVar)),
+        Tilt(Finite(it.LeafTilt)),
+        TiltVar(Finite(it.LeafTiltVar)),
+        Droop(Finite(it.LeafDroop)),
+        DroopVar(Finite(it.LeafDroopVar)),
+        Scale(Finite(it.LeafScale)),
+        ScaleVar(Finite(it.LeafScaleVar)) {}
+  double AngleDraw() const { return Direction + DirectionVar * 60 * (NextRandom(0) - 0.5); }
+};
+
+void BuildSlots(const BranchSlots& plan, const Distribution& d, std::vector<Slot>& slots) {
+  slots.clear();
+  for (int64_t i = 0; i < plan.First.Count; ++i) {
+    const double t = plan.First.At(i);
+    slots.push_back({t, d.AngleDraw(), -1});
+    if (!plan.Offset) slots.push_back({t, d.AngleDraw(), 1});
+  }
+  for (int64_t i = 0; i < plan.Second.Count; ++i) {
+    slots.push_back({plan.Second.At(i), d.AngleDraw(), 1});
+  }
+  for (int64_t i = 0; i < plan.TipCount; ++i) {
+    const double offset = plan.TipStart + static_cast<double>(i) * plan.TipStep;
+    slots.push_back({1, 90 + offset + d.DirectionVar * 60 * (NextRandom(0) - 0.5), 0});
+  }
+}
+
+void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Distribution& d) {
+  Vector3 p = at.Outward;
+  Vector3 q = at.Along;
+  Vector3 w = Cross(p, q);
+  {
+    const AxisTurn turn(slot.Angle, w);
+    p = turn(p);
+    q = turn(q);
+  }
+  {  // tilt toward facing upward
+    const double f = TurnFactor((1 - NextRandom(0) * d.TiltVar) * d.Tilt);
+    const double a = Elevation(w);
+    const AxisTurn turn(a - a / f, p);
+    w = turn(w);
+    q = turn(q);
+  }
+  if (d.Droop != 0) {
+    const double r = NextRandom(0);
+    const double f = TurnFactor((1 - r * d.DroopVar) * std::abs(d.Droop) / 10);
+    const double h = Elevation(p);
+    // positive: toward horizontal; negative: toward straight down
+    const double angle = d.Droop > 0 ? h / f - h : -90 - h + (90 + h) / f;
+    const AxisTurn turn(angle, w);
+    p = turn(p);
+    q = turn(q);
+  }
+  leaf.Position = at.Point;
+  leaf.LengthAxis = p;
+  leaf.FaceAxis = q;
+  leaf.WidthAxis = Cross(p, q);
+  leaf.Size = d.Scale * (1 + (DrawNext() - 0.5) * d.ScaleVar);
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  constexpr int64_t cap = int64_t{1} << 62;
+  return a >= cap - b ? cap : a + b;
+}
+
+int64_t SaturatingMultiply(int64_t a, int64_t b) {
+  constexpr int64_t cap = int64_t{1} << 62;
+  if (a == 0 || b == 0) return 0;
+  return a > cap / b ? cap : a * b;
+}
+
+}  // namespace
+
+bool TreeHasLeaves(const Tree& tree) {
+  const int n = std::min<int>(tree.IterationCount, tree.Iterations.size());
+  for (int a = 1; a <= n; ++a) {
+    if (tree.It(a).LeafTipCount > 0 || tree.It(a).LeafSideCount > 0) return true;
+  }
+  return false;
+}
+
+void LeafSidePoints(const Tree& tree, int k, SidePoints& out) {
+  const SkelBranch& b = tree.Branches[k];
+  const int n = b.NodeCount();
+  out.Left.resize(static_cast<std::size_t>(n));
+  out.Right.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const Vector3& pos = b.Nodes[i].Position;
+    Vector3 d{};
+    if (i > 1)
+      d = Subtract(pos, b.Nodes[i - 1].Position);
+    else if (n > 1)
+      d = Subtract(b.Nodes[2].Position, pos);
+    const Vector3 h = Normalize({d.X, 0, d.Z});  // a vertical piece gives (0, 0, 1)
+    const Vector3 across{h.Z, 0, -h.X};
+    const double r = b.Nodes[i].Radius;
+    out.Left[static_cast<std::size_t>(i - 1)] = Add(pos, Scale(across, r));
+    out.Right[static_cast<std::size_t>(i - 1)] = Subtract(pos, Scale(across, r));
+  }
+}
+
+LeafAttachment AttachLeaf(const Tree& tree, int k, const SidePoints& points, int side, double t) {
+  const SkelBranch& b = tree.Branches[k];
+  const int n = b.NodeCount();
+  const std::vector<Vector3>& pts = side < 0 ? points.Left : points.Right;
+  auto pt = [&](int i) { return pts[static_cast<std::size_t>(i - 1)]; };
+  auto node = [&](int i) { return b.Nodes[i].Position; };
+  if (n < 2) {  // no piece to sit on: the branch's start, facing nowhere in particular
+    const Vector3 at = n == 1 ? node(1) : b.Start;
+    return {at, {0, 0, 1}, {0, 0, 1}};
+  }
+  auto atEnd = [&]() {
+    return LeafAttachment{pt(n), Normalize(Subtract(pt(n), node(n))),
+                          Normalize(Subtract(pt(n), pt(n - 1)))};
+  };
+  if (t <= 0) {
+    return {pt(1), Normalize(Subtract(pt(1), node(1))), Normalize(Subtract(pt(2), pt(1)))};
+  }
+  if (t >= 1) {
+    if (side == 0) {
+      const Vector3 left = points.Left[static_cast<std::size_t>(n - 1)];
+      const Vector3 before = points.Left[static_cast<std::size_t>(n - 2)];
+      return {b.End, Normalize(Subtract(left, node(n))), Normalize(Subtract(left, before))};
+    }
+    return atEnd();
+  }
+  int c = 2;
+  while (c <= n && !(b.Nodes[c].T > t)) ++c;
+  if (c > n) return atEnd();
+  const int e = c - 1;
+  const double span = b.Nodes[c].T - b.Nodes[e].T;
+  const double f = span > 0 ? (t - b.Nodes[e].T) / span : 0;
+  return {Lerp(pt(e), pt(c), f), Normalize(Subtract(pt(c), node(c))),
+          Normalize(Subtract(pt(c), pt(e)))};
+}
+
+void GenerateLeaves(Tree& tree, UserInterface& ui) {
+  CopyLeafDown(tree);
+  ui.SetProgress(0, "Please Wait - Reclaiming memory...");
+  tree.Leaves.items() = std::vector<Leaf>();
+
+  // Count first: the leaves and their meshes must fit in memory and the totals in int32.
+  const int branchCount = tree.BranchCount();
+  int64_t leafCount = 0, vertexCount = 0;
+  for (const SkelBranch& b : tree.Branches) {
+    const int64_t n = PlanBranchSlots(tree, b).LeafCount();
+    if (n == 0) continue;
+    leafCount = SaturatingAdd(leafCount, n);
+    const int64_t outline = std::max(tree.It(b.IterationIndex).LastLeafNode() + 1, 0);
+    vertexCount = SaturatingAdd(vertexCount, SaturatingMultiply(n, outline));
+  }
+  const uint64_t bytes = static_cast<uint64_t>(leafCount) * (sizeof(Leaf) + 16) +
+                         static_cast<uint64_t>(vertexCount) * sizeof(MeshVertex);
+  std::string refusal = TooLargeReason("Leaves", static_cast<uint64_t>(leafCount), bytes);
+  if (refusal.empty()) {
+    refusal = TooLargeReason("Leaf Vertices", static_cast<uint64_t>(vertexCount), bytes);
+  }
+  if (!refusal.empty()) {
+    ui.SetProgress(-1, "");
+    ui.NewMessage(refusal, true);
+    return;
+  }
+  tree.Leaves.reserve(static_cast<std::size_t>(leafCount));
+
+  NextRandom(tree.TreeSeed);
+  ui.SetProgress(0, "Generating Leaves...");
+  SidePoints points;
+  std::vector<Slot> slots;
+  for (int k = 1; k <= branchCount; ++k) {
+    if (k % 30 == 0) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+    }
+    const SkelBranch& b = tree.Branches[k];
+    const BranchSlots plan = PlanBranchSlots(tree, b);
+    if (plan.LeafCount() == 0) continue;
+    const Distribution d(tree.It(b.IterationIndex));
+    BuildSlots(plan, d, slots);  // every angle draw of the branch comes first
+    LeafSidePoints(tree, k, points);
+    for (const Slot& slot : slots) {
+      Leaf& leaf = tree.Leaves.emplace_back();
+      MakeLeaf(leaf, AttachLeaf(tree, k, points, slot.Side, slot.T), slot, d);
+      leaf.IterationIndex = b.IterationIndex;
+    }
+  }
+  ui.SetProgress(-1, "");
+}
+
+}  // namespace grove
