@@ -164,7 +164,9 @@ void SizeGrid(SkelBranch& b, std::size_t count) {
 }
 
 std::string LogNumber(int64_t n) {
-  return FormatFixed(static_cast<double>(n), 0);
+  std::string s;
+  AppendInteger(s, n);
+  return s;
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ std::string TooLargeReason(std::string_view what, uint64_t count, uint64_t bytes
   if (count <= static_cast<uint64_t>(MaxGeneratedCount) && bytes <= memoryLimit) return {};
   const double gib = 1024.0 * 1024.0 * 1024.0;
   std::string line = "Tree too large: ";
-  line += FormatFixed(static_cast<double>(count), 0);
+  AppendInteger(line, static_cast<long long>(count));
   line += " ";
   line += what;
   line += " (";
   line += FormatFixed(static_cast<double>(bytes) / gib, 1);
   line += " GB); the limit is ";
-  line += FormatFixed(static_cast<double>(MaxGeneratedCount), 0);
+  AppendInteger(line, MaxGeneratedCount);
   line += " and ";
   line += FormatFixed(static_cast<double>(memoryLimit) / gib, 1);
   line += " GB of memory";

@@ -79,7 +79,9 @@ void BuildMesh(Leaf& leaf, const OutlineFrame& f, double unitsPerMillimetre) {
 }
 
 std::string LogNumber(int64_t n) {
-  return FormatFixed(static_cast<double>(n), 0);
+  std::string s;
+  AppendInteger(s, n);
+  return s;
 }
 
 }  // namespace
