@@ -1,0 +1,213 @@
+#include "export/obj_export.h"
+
+#include "export/export_checks.h"
+#include "export/export_file.h"
+#include "export/mesh_walk.h"
+#include "model/number_format.h"
+
+namespace grove {
+
+namespace {
+
+// The DirectX export's label: both exports report failures the same way.
+constexpr std::string_view ModuleName = "OutputXFile";
+
+void Line(ExportFile& f, std::string_view text) {
+  f.Put(text);
+  f.Put("\r\n");
+}
+
+std::string Whole(long long value) {
+  char digits[24];
+  return std::string(digits, WriteInteger(digits, value));
+}
+
+inline void Numbers(ExportFile& f, std::string_view lead, const double* values, int count,
+                    int decimals) {
+  f.Put(lead);
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) f.Put(' ');
+    f.PlainRoundedDown(values[k], decimals);
+  }
+  f.Put("\r\n");
+}
+
+inline void PositionLine(ExportFile& f, const MeshVertex& v, double scale) {
+  const double p[3] = {scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z};
+  Numbers(f, "v ", p, 3, 5);
+}
+
+inline void UVLine(ExportFile& f, const MeshVertex& v) {
+  const double uv[2] = {static_cast<double>(v.U), static_cast<double>(v.V)};
+  Numbers(f, "vt ", uv, 2, 4);
+}
+
+// Running OBJ numbers (from 1) at the start of the current block.
+struct Running {
+  int64_t Vertex = 1;
+  int64_t Normal = 1;
+  int64_t Texture = 1;
+};
+
+struct Corner {
+  bool uv;
+  bool normals;
+  Running at;
+  void Put(ExportFile& f, int64_t k) const {
+    f.Integer(k + at.Vertex);
+    f.Put('/');
+    if (uv) f.Integer(k + at.Texture);
+    if (normals) {
+      f.Put('/');
+      f.Integer(k + at.Normal);
+    }
+    f.Put(' ');
+  }
+};
+
+void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stats, double scale,
+                Running& run, ExportFile& f) {
+  const Iteration& it = tree.It(level);
+  const std::string l = Whole(level);
+  StartLevelSection(ui, level, " Vertices...");
+  Line(f, "# Vertices - L" + l);
+  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+    for (const MeshVertex& v : branch.Vertices) PositionLine(f, v, scale);
+  });
+  Line(f, "");
+  if (it.ExportNormals) {
+    Line(f, "# Normals - L" + l);
+    StartLevelSection(ui, level, " Normals...");
+    ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+      for (const MeshVertex& v : branch.Vertices) {
+        const double n[3] = {v.Normal.X, v.Normal.Y, v.Normal.Z};
+        Numbers(f, "vn ", n, 3, 2);
+      }
+    });
+  }
+  if (it.ExportUV) {
+    Line(f, "# Texture Coords - L" + l);
+    StartLevelSection(ui, level, " UV Coords...");
+    ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+      for (const MeshVertex& v : branch.Vertices) UVLine(f, v);
+    });
+  }
+  Line(f, "g " + tree.TreeName + "_L" + l);
+  Line(f, "usemtl " + tree.TreeName + "_M" + l);
+  Line(f, "s off");
+  Line(f, "# Faces - L" + l);
+  StartLevelSection(ui, level, " Faces Indices...");
+  const Corner corner{it.ExportUV, it.ExportNormals, run};
+  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+    const int rows = QuadRows(branch);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < branch.Sides; ++c) {
+        const QuadCorners q = QuadAt(branch, r, c);
+        f.Put("f ");
+        corner.Put(f, q.A);
+        corner.Put(f, q.B);
+        corner.Put(f, q.D);
+        f.Put("\r\nf ");
+        corner.Put(f, q.A);
+        corner.Put(f, q.A + 1);
+        corner.Put(f, q.B);
+        f.Put("\r\n");
+      }
+    }
+  });
+  run.Vertex += stats.NV;
+  if (it.ExportNormals) run.Normal += stats.NV;
+  if (it.ExportUV) run.Texture += stats.NV;
+}
+
+void WriteLeaves(Tree& tree, UserInterface& ui, double scale, const Running& run, ExportFile& f) {
+  Line(f, "# Vertices - Leaves");
+  ui.SetProgress(0, "Exporting Leaf Vertices...");
+  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+    for (const MeshVertex& v : leaf.Vertices) PositionLine(f, v, scale);
+  });
+  Line(f, "# Texture Coords - Leaves");
+  for (const MeshVertex& v : tree.Leaves[1].Vertices) UVLine(f, v);
+  Line(f, "g " + tree.TreeName + "_Leaves");
+  Line(f, "usemtl " + tree.TreeName + "_MatLeaves");
+  Line(f, "s off");
+  Line(f, "# Faces - Leaves");
+  ui.SetProgress(0, "Exporting Leaf Face Indices...");
+  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+    const int64_t first = leaf.FirstVertex;
+    const int triangles = LeafTriangles(leaf);
+    for (int l = 1; l <= triangles; ++l) {
+      // vertex k of the leaf uses texture coordinate k of the one list
+      f.Put("f ");
+      f.Integer(first + run.Vertex);
+      f.Put('/');
+      f.Integer(run.Texture);
+      f.Put(' ');
+      f.Integer(first + l + run.Vertex);
+      f.Put('/');
+      f.Integer(l + run.Texture);
+      f.Put(' ');
+      f.Integer(first + l + run.Vertex + 1);
+      f.Put('/');
+      f.Integer(l + run.Texture + 1);
+      f.Put(" \r\n");
+    }
+  });
+}
+
+}  // namespace
+
+bool OutputOBJFile(Tree& tree, UserInterface& ui) {
+  if (!ModelComplete(tree)) {
+    ui.ShowWarning(std::string(ModelIncompleteMessage));
+    return false;
+  }
+  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
+    ui.ShowWarning(problem);
+    return false;
+  }
+  const std::string path = ui.ShowSaveDialog("", "Wavefront OBJ File (*.OBJ)|*.OBJ");
+  if (path.empty()) return false;
+  return OutputOBJFileTo(tree, ui, path);
+}
+
+bool OutputOBJFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
+  if (!ModelComplete(tree)) {
+    ui.ShowWarning(std::string(ModelIncompleteMessage));
+    return false;
+  }
+  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
+    ui.ShowWarning(problem);
+    return false;
+  }
+  try {
+    ExportFile f(path);
+    Line(f, "# File Generated By Verdanix Grovecraft, Version:  " + std::string(ExportVersionText));
+    Line(f, "# " + std::string(ExportCreditText));
+    Line(f, "# " + std::string(ExportWebText));
+    Line(f, "# " + std::string(ExportMailText));
+    Line(f, "");
+    Line(f, "o " + tree.TreeName);
+    Line(f, "");
+    const double scale = ExportScale(tree);
+    Running run;
+    for (int level = tree.IterationCount; level >= 1; --level) {
+      const LevelStats stats = NumberLevel(tree, level);
+      if (!tree.It(level).ExportMesh) continue;
+      WriteLevel(tree, ui, level, stats, scale, run, f);
+    }
+    NumberLeaves(tree);
+    if (tree.LeafCount() > 0) WriteLeaves(tree, ui, scale, run, f);
+    ui.SetProgress(-1, "");
+    f.Finish();
+    ReportExportSize(ui, f.FinalSize());
+    return true;
+  } catch (const ExportError& e) {
+    ReportExportFailure(ui, ModuleName, e.Path(), e.what());
+  } catch (const std::exception& e) {
+    ReportExportFailure(ui, ModuleName, path, e.what());
+  }
+  return false;
+}
+
+}  // namespace grove

@@ -1,0 +1,266 @@
+#include "export/x_export.h"
+
+#include "export/export_checks.h"
+#include "export/export_file.h"
+#include "export/mesh_walk.h"
+#include "model/number_format.h"
+
+namespace grove {
+
+namespace {
+
+constexpr std::string_view ModuleName = "OutputXFile";
+
+// Every line of this file ends with a carriage return alone.
+void Line(ExportFile& f, std::string_view text) {
+  f.Put(text);
+  f.Put('\r');
+}
+
+void ColourLine(ExportFile& f, const Material& m) {
+  // PlainColour is held as blue, green, red
+  Line(f, " " + FormatPlain(m.PlainColour[2]) + "," + FormatPlain(m.PlainColour[1]) + "," +
+              FormatPlain(m.PlainColour[0]) + ",1.0;;");
+}
+
+void TextureFileBlock(ExportFile& f, const std::string& path) {
+  Line(f, " TextureFileName {");
+  Line(f, " \"" + path + "\";");
+  Line(f, " }");
+}
+
+void WriteMaterials(const Tree& tree, ExportFile& f) {
+  const std::string& t = tree.TreeName;
+  const Material& trunk = tree.Variations[0].Materials[0];
+  const Material& leaf = tree.Variations[0].Materials[4];
+  for (int k = 0; k < 3; ++k) {
+    static constexpr std::string_view Suffix[] = {"_BPln {", "_BTex {", "_LTex {"};
+    Line(f, "Material " + t + std::string(Suffix[k]));
+    ColourLine(f, k == 2 ? leaf : trunk);
+    Line(f, " 0.0;");
+    Line(f, " 0.0, 0.0, 0.0;;");
+    Line(f, " 0.0, 0.0, 0.0;;");
+    if (k == 1 && !trunk.TextureFile.empty()) TextureFileBlock(f, trunk.TextureFile);
+    if (k == 2) {
+      if (!leaf.PNGFile.empty()) {
+        TextureFileBlock(f, leaf.PNGFile);
+      } else if (!leaf.TextureFile.empty()) {
+        TextureFileBlock(f, leaf.TextureFile);
+      }
+    }
+    Line(f, "}");
+    Line(f, "");
+  }
+}
+
+// " x;y;z;" and "," or, after the last one, ";"
+inline void VectorLine(ExportFile& f, double x, double y, double z, int decimals, bool last) {
+  f.Put(' ');
+  f.PlainRoundedDown(x, decimals);
+  f.Put(';');
+  f.PlainRoundedDown(y, decimals);
+  f.Put(';');
+  f.PlainRoundedDown(z, decimals);
+  f.Put(last ? ";;\r" : ";,\r");
+}
+
+inline void UVLine(ExportFile& f, const MeshVertex& v, bool last) {
+  f.Put(' ');
+  f.PlainRoundedDown(static_cast<double>(v.U), 4);
+  f.Put(';');
+  f.PlainRoundedDown(static_cast<double>(v.V), 4);
+  f.Put(last ? ";;\r" : ";,\r");
+}
+
+inline void Triangle(ExportFile& f, std::string_view lead, int64_t a, int64_t b, int64_t c,
+                     std::string_view end) {
+  f.Put(lead);
+  f.Integer(a);
+  f.Put(',');
+  f.Integer(b);
+  f.Put(',');
+  f.Integer(c);
+  f.Put(end);
+}
+
+void CountLine(ExportFile& f, std::string_view lead, int64_t count) {
+  f.Put(lead);
+  f.Integer(count);
+  f.Put(";\r");
+}
+
+enum class Item { Position, Normal, UV };
+
+void LevelItems(Tree& tree, UserInterface& ui, int level, int64_t total, Item item, double scale,
+                ExportFile& f) {
+  int64_t left = total;
+  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+    for (const MeshVertex& v : branch.Vertices) {
+      const bool last = --left == 0;
+      switch (item) {
+        case Item::Position:
+          VectorLine(f, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5, last);
+          break;
+        case Item::Normal:
+          VectorLine(f, v.Normal.X, v.Normal.Y, v.Normal.Z, 3, last);
+          break;
+        case Item::UV:
+          UVLine(f, v, last);
+          break;
+      }
+    }
+  });
+}
+
+void LevelFaces(Tree& tree, UserInterface& ui, int level, int64_t total, std::string_view firstLead,
+                ExportFile& f) {
+  int64_t left = total / 2;
+  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+    const int rows = QuadRows(branch);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < branch.Sides; ++c) {
+        const QuadCorners q = QuadAt(branch, r, c);
+        Triangle(f, firstLead, q.A, q.B, q.D, ";,\r");
+        Triangle(f, " 3;", q.A, q.A + 1, q.B, --left == 0 ? ";;\r" : ";,\r");
+      }
+    }
+  });
+}
+
+void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stats, double scale,
+                ExportFile& f) {
+  const Iteration& it = tree.It(level);
+  const std::string& t = tree.TreeName;
+  char digits[24];
+  const std::string levelText(digits, WriteInteger(digits, level));
+  Line(f, "Mesh " + t + "_" + levelText + " {");
+  CountLine(f, "  ", stats.NV);
+  StartLevelSection(ui, level, " Vertices...");
+  LevelItems(tree, ui, level, stats.NV, Item::Position, scale, f);
+  Line(f, "");
+  CountLine(f, " ", stats.NF);
+  StartLevelSection(ui, level, " Faces Indices...");
+  LevelFaces(tree, ui, level, stats.NF, " 3;", f);
+  Line(f, "MeshMaterialList {");
+  Line(f, " 1;");
+  Line(f, " 1;");
+  Line(f, " 0;;");
+  Line(f, " {" + t + "_B" + (it.ExportUV ? "Tex" : "Pln") + "}");
+  Line(f, "}");
+  if (it.ExportNormals) {
+    Line(f, "MeshNormals {");
+    CountLine(f, "  ", stats.NV);
+    StartLevelSection(ui, level, " Normals...");
+    LevelItems(tree, ui, level, stats.NV, Item::Normal, scale, f);
+    CountLine(f, " ", stats.NF);
+    StartLevelSection(ui, level, " Faces Indices...");
+    LevelFaces(tree, ui, level, stats.NF, "   3;", f);
+    Line(f, "  }");
+  }
+  if (it.ExportUV) {
+    Line(f, "MeshTextureCoords {");
+    CountLine(f, " ", stats.NV);
+    StartLevelSection(ui, level, " UV Coords...");
+    LevelItems(tree, ui, level, stats.NV, Item::UV, scale, f);
+    Line(f, "}");
+  }
+  Line(f, "}");
+}
+
+void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double scale,
+                 ExportFile& f) {
+  const std::string& t = tree.TreeName;
+  Line(f, "Mesh " + t + "_Leaves {");
+  CountLine(f, "", stats.NVL);
+  ui.SetProgress(0, "Exporting Leaf Vertices...");
+  int64_t left = stats.NVL;
+  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+    for (const MeshVertex& v : leaf.Vertices) {
+      VectorLine(f, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5,
+                 --left == 0);
+    }
+  });
+  CountLine(f, "   ", stats.NFL);
+  ui.SetProgress(0, "Exporting Leaf Face Indices...");
+  left = stats.NFL;
+  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+    const int64_t first = leaf.FirstVertex;
+    const int triangles = LeafTriangles(leaf);
+    for (int l = 1; l <= triangles; ++l) {
+      Triangle(f, " 3;", first, first + l + 1, first + l, --left == 0 ? ";;\r" : ";,\r");
+    }
+  });
+  Line(f, "MeshMaterialList {");
+  Line(f, " 1;");
+  Line(f, " 1;");
+  Line(f, " 0;;");
+  Line(f, " {" + t + "_LTex}");
+  Line(f, "}");
+  Line(f, "MeshTextureCoords { ");
+  CountLine(f, "   ", stats.NVL);
+  const std::vector<MeshVertex>& outline = tree.Leaves[1].Vertices;
+  left = stats.NVL;
+  for (int i = 1; i <= tree.LeafCount(); ++i) {
+    for (const MeshVertex& v : outline) UVLine(f, v, --left == 0);
+  }
+  Line(f, "}");
+  Line(f, "}");
+}
+
+}  // namespace
+
+bool OutputXFile(Tree& tree, UserInterface& ui) {
+  if (!ModelComplete(tree)) {
+    ui.ShowWarning(std::string(ModelIncompleteMessage));
+    return false;
+  }
+  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
+    ui.ShowWarning(problem);
+    return false;
+  }
+  const std::string path = ui.ShowSaveDialog("", "DirectX File (*.X)|*.X");
+  if (path.empty()) return false;
+  return OutputXFileTo(tree, ui, path);
+}
+
+bool OutputXFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
+  if (!ModelComplete(tree)) {
+    ui.ShowWarning(std::string(ModelIncompleteMessage));
+    return false;
+  }
+  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
+    ui.ShowWarning(problem);
+    return false;
+  }
+  try {
+    ExportFile f(path);
+    Line(f, "xof 0302txt 0064");
+    Line(f, "Header {");
+    Line(f, " 1;");
+    Line(f, " 0;");
+    Line(f, " 1;");
+    Line(f, "}");
+    Line(f, "");
+    WriteMaterials(tree, f);
+    const double scale = ExportScale(tree);
+    for (int level = tree.IterationCount; level >= 1; --level) {
+      const LevelStats stats = NumberLevel(tree, level);
+      // a mesh without triangles is not a valid mesh for the readers of this format
+      if (!tree.It(level).ExportMesh || stats.NF == 0) continue;
+      WriteLevel(tree, ui, level, stats, scale, f);
+    }
+    const LeafStats leaves = NumberLeaves(tree);
+    if (leaves.NFL > 0) WriteLeaves(tree, ui, leaves, scale, f);
+    ui.SetProgress(-1, "");
+    f.Finish();
+    ReportExportSize(ui, f.FinalSize());
+    return true;
+  } catch (const ExportError& e) {
+    ReportExportFailure(ui, ModuleName, e.Path(), e.what());
+  } catch (const std::exception& e) {
+    ReportExportFailure(ui, ModuleName, path, e.what());
+  }
+  return false;
+}
+
+}  // namespace grove
