@@ -56,6 +56,21 @@ struct RingWork {
   std::vector<double> perimeter;
 };
 
+// Normalize of (x, y, z), with one division.
+inline Vector3 Unit(double x, double y, double z) {
+  const double sq = x * x + y * y + z * z;
+  if (!(sq > 0)) return {0, 0, 1};
+  const double inv = 1 / std::sqrt(sq);
+  return {x * inv, y * inv, z * inv};
+}
+inline Vector3 Unit(const Vector3& v) {
+  return Unit(v.X, v.Y, v.Z);
+}
+
+// Builds ring i - 1 of branch b. Appending (the skin stage) puts the ring's vertices at the
+// end of a grid reserved for the whole branch, so the grid is written once; otherwise the
+// ring is written into a grid already sized.
+template <bool Append>
 void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3& ref, RingWork& w) {
   const int n = b.NodeCount();
   const int sides = b.Sides;
@@ -65,34 +80,37 @@ void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3&
   const Vector3& pp = b.Nodes[i > 1 ? i - 1 : 1].Position;
   const Vector3& pn = b.Nodes[i < n ? i + 1 : i].Position;
 
-  const Vector3 tn = Normalize(Subtract(pn, pp));
-  const Vector3 ax = Normalize(Cross(tn, Normalize(Subtract(ref, pc))));
-  const Vector3 ay = Normalize(Cross(tn, ax));
+  const Vector3 tn = Unit(Subtract(pn, pp));
+  const Vector3 ax = Unit(Cross(tn, Unit(Subtract(ref, pc))));
+  const Vector3 ay = Unit(Cross(tn, ax));
 
   double r0 = node.Radius * w.radiusToUnits;
   if (!std::isfinite(r0)) r0 = 0;
 
   const std::vector<SinCos>& sc = w.angles.For(sides);
-  w.draws.resize(count);
-  w.radii.resize(count);
-  w.perimeter.resize(count);
+  if (w.draws.size() < count) {
+    w.draws.resize(count);
+    w.radii.resize(count);
+    w.perimeter.resize(count);
+  }
   NextRandomRun(w.draws.data(), count);
 
   double* r = w.radii.data();
+  const float* d = w.draws.data();
+  const double dev = w.deviation;
   if (fluted) {
     const double amount = FluteDepth(tree, node.T) * tree.FluteAmount;
     for (int j = 0; j <= sides; ++j) {
       const double theta = j * 2 * Pi / sides;
       double f = 1 + amount * FluteProfile(tree.FluteType, tree.FluteCount, theta);
       if (!std::isfinite(f)) f = 1;
-      r[j] = r0 * f;
+      r[j] = r0 * f * (1 + (static_cast<double>(d[j]) - 0.5) * dev);
     }
   } else {
-    std::fill(r, r + count, r0);
+    for (std::size_t j = 0; j < count; ++j) {
+      r[j] = r0 * (1 + (static_cast<double>(d[j]) - 0.5) * dev);
+    }
   }
-  const float* d = w.draws.data();
-  const double dev = w.deviation;
-  for (std::size_t j = 0; j < count; ++j) r[j] *= 1 + (static_cast<double>(d[j]) - 0.5) * dev;
   r[sides] = r[0];  // closes the ring
 
   double* p = w.perimeter.data();
@@ -105,26 +123,28 @@ void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3&
     px = x;
     py = y;
   }
+  // A ring of radius 0 has no perimeter: U then runs in equal steps.
   const double total = p[sides];
+  const double uScale = total > 0 ? 1 / total : 0;
+  if (!(total > 0)) {
+    for (int j = 0; j <= sides; ++j) p[j] = static_cast<double>(j) / sides;
+  }
   const float v = static_cast<float>(node.T);
-  MeshVertex* out = &b.Vertex(i - 1, 0);
+  MeshVertex* out = Append ? nullptr : &b.Vertex(i - 1, 0);
   for (int j = 0; j <= sides; ++j) {
     const double rs = r[j] * sc[static_cast<std::size_t>(j)].Sin;
     const double rc = r[j] * sc[static_cast<std::size_t>(j)].Cos;
-    MeshVertex& vx = out[j];
-    vx.Position = {pc.X + ay.X * rs + ax.X * rc, pc.Y + ay.Y * rs + ax.Y * rc,
-                   pc.Z + ay.Z * rs + ax.Z * rc};
-    // A ring of radius 0 has no perimeter: U then runs in equal steps.
-    vx.U = static_cast<float>(total > 0 ? p[j] / total : static_cast<double>(j) / sides);
-    vx.V = v;
+    const Vector3 position{pc.X + ay.X * rs + ax.X * rc, pc.Y + ay.Y * rs + ax.Y * rc,
+                           pc.Z + ay.Z * rs + ax.Z * rc};
+    const float u = static_cast<float>(total > 0 ? p[j] * uScale : p[j]);
+    if constexpr (Append) {
+      b.Vertices.push_back(MeshVertex{position, Vector3{}, u, v, 0});
+    } else {
+      out[j].Position = position;
+      out[j].U = u;
+      out[j].V = v;
+    }
   }
-}
-
-inline Vector3 NormalizedDifference(const Vector3& a, const Vector3& b) {
-  const double x = a.X - b.X, y = a.Y - b.Y, z = a.Z - b.Z;
-  const double len = std::sqrt(x * x + y * y + z * z);
-  if (!(len > 0)) return {0, 0, 1};
-  return {x / len, y / len, z / len};
 }
 
 void RingNormalsOf(SkelBranch& b) {
@@ -132,16 +152,19 @@ void RingNormalsOf(SkelBranch& b) {
   const int rings = b.RingCount;
   if (s < 1) return;
   for (int j = 0; j < rings; ++j) {
-    const MeshVertex* ring = &b.Vertex(j, 0);
+    MeshVertex* ring = &b.Vertex(j, 0);
     const MeshVertex* up = &b.Vertex(std::min(j + 1, rings - 1), 0);
     const MeshVertex* down = &b.Vertex(std::max(j - 1, 0), 0);
-    MeshVertex* out = &b.Vertex(j, 0);
     for (int i = 0; i <= s; ++i) {
       const int next = i + 1 >= s ? i + 1 - s : i + 1;  // (i + 1) mod s for i in 0..s
       const int prev = i == 0 ? s - 1 : i - 1;          // (i + s - 1) mod s
-      const Vector3 around = NormalizedDifference(ring[next].Position, ring[prev].Position);
-      const Vector3 along = NormalizedDifference(up[i].Position, down[i].Position);
-      out[i].Normal = Cross(around, along);
+      const Vector3& a = ring[next].Position;
+      const Vector3& c = ring[prev].Position;
+      const Vector3 around = Unit(a.X - c.X, a.Y - c.Y, a.Z - c.Z);
+      const Vector3& u = up[i].Position;
+      const Vector3& l = down[i].Position;
+      const Vector3 along = Unit(u.X - l.X, u.Y - l.Y, u.Z - l.Z);
+      ring[i].Normal = Cross(around, along);
     }
   }
 }
@@ -154,13 +177,10 @@ Vector3 RingReference(const SkelBranch& b) {
   return Add(Midpoint(b.Start, b.End), Vector3{100, 0, 0});
 }
 
-void SizeGrid(SkelBranch& b, std::size_t count) {
-  if (b.Vertices.capacity() != count) {
-    std::vector<MeshVertex>().swap(b.Vertices);  // free the old grid before the new one
-    b.Vertices = std::vector<MeshVertex>(count);
-  } else {
-    b.Vertices.assign(count, MeshVertex{});
-  }
+// A grid reserved for exactly `count` vertices, the old one freed first.
+void ReserveGrid(SkelBranch& b, std::size_t count) {
+  std::vector<MeshVertex>().swap(b.Vertices);
+  b.Vertices.reserve(count);
 }
 
 std::string LogNumber(int64_t n) {
@@ -202,7 +222,7 @@ void BuildRing(Tree& tree, int k, int i, bool fluted) {
   work.radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
   work.deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
   SkelBranch& b = tree.Branches[k];
-  BuildRingWith(tree, b, i, fluted, RingReference(b), work);
+  BuildRingWith<false>(tree, b, i, fluted, RingReference(b), work);
 }
 
 void RingNormals(Tree& tree, int k) {
@@ -251,10 +271,10 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     }
     b.Sides = RingSides(tree, b);
     b.RingCount = b.NodeCount();
-    SizeGrid(b, static_cast<std::size_t>(b.Sides + 1) * static_cast<std::size_t>(b.RingCount));
+    ReserveGrid(b, static_cast<std::size_t>(b.Sides + 1) * static_cast<std::size_t>(b.RingCount));
     const Vector3 ref = RingReference(b);
     const bool fluted = b.IterationIndex == 1 && b.SpecIndex == 1;
-    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith(tree, b, i, fluted, ref, work);
+    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith<true>(tree, b, i, fluted, ref, work);
     RingNormalsOf(b);
     Iteration& it = tree.It(b.IterationIndex);
     it.VertexTotal += (b.Sides + 1) * b.RingCount;
