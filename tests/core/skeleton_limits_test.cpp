@@ -269,8 +269,8 @@ TEST(SkeletonLimits, TreeTooLargeIsRefusedBeforeGrowing) {
 }
 
 TEST(SkeletonLimits, ExactBranchCountAgainstTheMemoryBudget) {
-  // 4 side specs of 2 copies each over 8 levels: 1 + 8 + ... the count is exact, so a
-  // budget one branch short refuses and a budget that fits grows.
+  // The branch count is known exactly before growing: a budget one branch short refuses
+  // at once, one that holds the branches but not their nodes refuses while growing.
   Tree t = SeededDefaultTree();
   for (int a = 1; a <= 4; ++a) t.Iterations[a].FractalAmount = 0;
   test::RecordingUi ui;
