@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace grove {
 
@@ -14,6 +16,7 @@ ConsoleUserInterface::ConsoleUserInterface(bool quiet)
     : quiet_(quiet), progressOnTerminal_(isatty(STDERR_FILENO) != 0) {}
 
 void ConsoleUserInterface::ShowLog(const MessageLog&, const std::vector<std::string>& addedLines) {
+  lines_.insert(lines_.end(), addedLines.begin(), addedLines.end());
   if (quiet_) return;
   for (const std::string& line : addedLines) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -21,11 +24,15 @@ void ConsoleUserInterface::ShowLog(const MessageLog&, const std::vector<std::str
   }
 }
 
+void ConsoleUserInterface::ClearBar() {
+  if (lastBarWidth_ >= 0) std::fputs("\r\033[K", stderr);
+  lastBarWidth_ = -1;
+}
+
 void ConsoleUserInterface::ShowProgress(const ProgressState& progress) {
   if (quiet_ || !progressOnTerminal_) return;
   if (!progress.Visible) {
-    if (lastBarWidth_ >= 0) std::fputs("\r\033[K", stderr);
-    lastBarWidth_ = -1;
+    ClearBar();
     return;
   }
   constexpr int Width = 40;
@@ -38,15 +45,30 @@ void ConsoleUserInterface::ShowProgress(const ProgressState& progress) {
   lastBarWidth_ = filled;
 }
 
+// The error box's lines (ended by CR: the opening, the description, the number, the module
+// and a request) become one line: "Module: description".
 void ConsoleUserInterface::ShowErrorBox(const std::string& text) {
   ++errors_;
-  std::string oneLine;
-  for (char c : text) oneLine.push_back(c == '\r' ? ' ' : c);
-  while (!oneLine.empty() && oneLine.back() == ' ') oneLine.pop_back();
-  std::fprintf(stderr, "grovecraft-cli: %s\n", oneLine.c_str());
+  ++stderrLines_;
+  ClearBar();
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r' || c == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(c);
+  }
+  std::string description = lines.size() > 1 ? lines[1] : text;
+  constexpr std::string_view ModulePrefix = "Module: ";
+  for (const std::string& line : lines)
+    if (line.rfind(ModulePrefix, 0) == 0 && line.size() > ModulePrefix.size())
+      description = line.substr(ModulePrefix.size()) + ": " + description;
+  std::fprintf(stderr, "grovecraft-cli: %s\n", description.c_str());
 }
 
 void ConsoleUserInterface::ShowWarning(const std::string& text) {
+  ++stderrLines_;
+  ClearBar();
   std::fprintf(stderr, "grovecraft-cli: %s\n", text.c_str());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/user_interface.h"
 
@@ -27,12 +28,20 @@ class ConsoleUserInterface : public UserInterface {
   std::string DataFolder() override;
 
   int ErrorCount() const { return errors_; }
+  // Lines written to standard error so far (errors and warnings).
+  int StderrLineCount() const { return stderrLines_; }
+  // Every log line added so far, oldest first, whether shown or not.
+  const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
+  void ClearBar();
+
   bool quiet_;
   bool progressOnTerminal_;
   int lastBarWidth_ = -1;
   int errors_ = 0;
+  int stderrLines_ = 0;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace grove

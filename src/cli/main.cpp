@@ -1,14 +1,151 @@
-// grovecraft-cli: builds a tree and runs the generation stages without a window.
+// grovecraft-cli: builds a tree (the default one or a tree file), runs the generation stages
+// without a window and saves or exports the result. Log lines go to standard output, oldest
+// first; errors to standard error as one line each. Exit status 0 success, 1 usage error,
+// 2 bad input.
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "cli/cli_options.h"
 #include "cli/console_user_interface.h"
+#include "export/obj_export.h"
+#include "export/pov_export.h"
+#include "export/x_export.h"
+#include "generation/leaves.h"
+#include "generation/skeleton.h"
+#include "generation/skin.h"
 #include "model/templates.h"
 #include "model/tree.h"
+#include "treefile/tree_file.h"
 
-int main() {
-  grove::Tree tree;
-  grove::BuildDefaultTree(tree);
-  grove::ConsoleUserInterface ui(false);
-  ui.NewMessage("Default tree: " + tree.TreeName, true);
-  return 0;
+namespace grove::cli {
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitUsage = 1;
+constexpr int ExitBadInput = 2;
+
+constexpr std::string_view TooLargePrefix = "Tree too large: ";
+
+// A step that ends the run when it fails. The steps report their own failures on standard
+// error (warnings, error boxes); a failure that only reached the log is repeated there.
+struct Step {
+  std::string name;
+  std::function<bool(Tree&, ConsoleUserInterface&)> run;
+};
+
+// True when a stage that reports refusals only in the log refused: it logged a
+// "Tree too large: " line.
+bool RefusedInLog(const ConsoleUserInterface& ui, std::size_t linesBefore) {
+  const auto& lines = ui.Lines();
+  for (std::size_t i = linesBefore; i < lines.size(); ++i)
+    if (lines[i].rfind(TooLargePrefix, 0) == 0) return true;
+  return false;
+}
+
+template <class Stage>
+std::function<bool(Tree&, ConsoleUserInterface&)> LoggedStage(Stage stage) {
+  return [stage](Tree& tree, ConsoleUserInterface& ui) {
+    const std::size_t before = ui.Lines().size();
+    stage(tree, ui);
+    return !RefusedInLog(ui, before);
+  };
+}
+
+std::vector<Step> StagesToRun(int stages) {
+  std::vector<Step> steps;
+  if (stages >= 1) steps.push_back({"Create Skeleton", CreateSkeleton});
+  if (stages >= 2) steps.push_back({"Skin Trunk & Branches", LoggedStage(SkinBranches)});
+  if (stages >= 3) {
+    steps.push_back({"Generate Leaves", [](Tree& tree, ConsoleUserInterface& ui) {
+                       if (!TreeHasLeaves(tree)) {
+                         ui.ShowWarning(std::string(NoLeavesWarning));
+                         return false;
+                       }
+                       return LoggedStage([](Tree& t, UserInterface& u) {
+                         GenerateLeaves(t, u);
+                         BuildLeafMeshes(t, u);
+                       })(tree, ui);
+                     }});
+  }
+  return steps;
+}
+
+// What runs after the stages, in this order.
+std::vector<Step> ActionsAfterStages(const Options& o) {
+  std::vector<Step> steps;
+  if (!o.savePath.empty())
+    steps.push_back({"Save", [path = o.savePath](Tree& t, ConsoleUserInterface& ui) {
+                       return SaveTreeFileAs(t, ui, path);
+                     }});
+  if (!o.objPath.empty())
+    steps.push_back({"OBJ export", [path = o.objPath](Tree& t, ConsoleUserInterface& ui) {
+                       return OutputOBJFileTo(t, ui, path);
+                     }});
+  if (!o.xPath.empty())
+    steps.push_back({"DirectX export", [path = o.xPath](Tree& t, ConsoleUserInterface& ui) {
+                       return OutputXFileTo(t, ui, path);
+                     }});
+  if (!o.povLibrary.empty())
+    steps.push_back({"Verdanix export", [path = o.povLibrary](Tree& t, ConsoleUserInterface& ui) {
+                       return OutputPOVFileTo(t, ui, path);
+                     }});
+  return steps;
+}
+
+// Runs one step; on failure makes sure one line reached standard error.
+bool RunStep(const Step& step, Tree& tree, ConsoleUserInterface& ui) {
+  const int stderrBefore = ui.StderrLineCount();
+  const std::size_t linesBefore = ui.Lines().size();
+  if (step.run(tree, ui)) return true;
+  if (ui.StderrLineCount() == stderrBefore) {
+    std::string reason = step.name + " failed";
+    for (std::size_t i = ui.Lines().size(); i > linesBefore; --i) {
+      if (ui.Lines()[i - 1].rfind(TooLargePrefix, 0) == 0) reason = ui.Lines()[i - 1];
+    }
+    std::fprintf(stderr, "grovecraft-cli: %s\n", reason.c_str());
+  }
+  return false;
+}
+
+int Run(const std::vector<std::string>& args) {
+  const ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "grovecraft-cli: %s (try --help)\n", parsed.error.c_str());
+    return ExitUsage;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return ExitSuccess;
+  }
+
+  ConsoleUserInterface ui(o.quiet);
+  Tree tree;
+  BuildDefaultTree(tree);
+  tree.TreeSeed = DefaultSeed;
+  if (!o.treeFile.empty() && !OpenTreeFile(tree, ui, o.treeFile)) {
+    if (ui.StderrLineCount() == 0)
+      std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", o.treeFile.c_str());
+    return ExitBadInput;
+  }
+  if (o.seed) tree.TreeSeed = *o.seed;
+
+  for (const Step& step : StagesToRun(o.stages))
+    if (!RunStep(step, tree, ui)) return ExitBadInput;
+  for (const Step& step : ActionsAfterStages(o))
+    if (!RunStep(step, tree, ui)) return ExitBadInput;
+  return ExitSuccess;
+}
+
+}  // namespace
+}  // namespace grove::cli
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = grove::cli::Run(args);
+  std::fflush(stdout);
+  return status;
 }

@@ -1,0 +1,138 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace grove::cli {
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  const char* valueName;  // nullptr: a switch without a value
+  const char* help;
+  // Stores the value; returns an error text, empty when fine.
+  std::function<std::string(Options&, const std::string&)> apply;
+};
+
+std::string ParseSeed(Options& o, const std::string& v) {
+  float seed = 0;
+  const char* end = v.data() + v.size();
+  auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+  if (v.empty() || ec != std::errc() || ptr != end || !std::isfinite(seed))
+    return "--seed needs a number, not \"" + v + "\"";
+  o.seed = seed;
+  return {};
+}
+
+std::string ParseStages(Options& o, const std::string& v) {
+  if (v.size() != 1 || v[0] < '0' || v[0] > '3')
+    return "--stages needs 0, 1, 2 or 3, not \"" + v + "\"";
+  o.stages = v[0] - '0';
+  return {};
+}
+
+std::function<std::string(Options&, const std::string&)> Path(std::string Options::*field,
+                                                              const char* name) {
+  return [field, name](Options& o, const std::string& v) -> std::string {
+    if (v.empty()) return std::string(name) + " needs a path";
+    o.*field = v;
+    return {};
+  };
+}
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--seed", "N", "random seed (default: the file's own; 1 for the default tree)", ParseSeed},
+      {"--stages", "0|1|2|3",
+       "stages to run: 1 skeleton, 2 and the skin, 3 and the leaves (default 3)", ParseStages},
+      {"--quiet", nullptr, "no log lines and no progress",
+       [](Options& o, const std::string&) {
+         o.quiet = true;
+         return std::string();
+       }},
+      {"--save", "PATH", "save the parameter set as a tree file after the stages",
+       Path(&Options::savePath, "--save")},
+      {"--obj", "PATH", "write the model as a Wavefront OBJ file",
+       Path(&Options::objPath, "--obj")},
+      {"--x", "PATH", "write the model as a DirectX .x file", Path(&Options::xPath, "--x")},
+      {"--pov", "LIBRARY_DIR", "export the model into the Verdanix object library LIBRARY_DIR",
+       Path(&Options::povLibrary, "--pov")},
+      {"--help", nullptr, "show this text",
+       [](Options& o, const std::string&) {
+         o.help = true;
+         return std::string();
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+      if (arg == "--" && i + 1 == args.size()) {
+        r.error = "-- needs a tree file after it";
+        return r;
+      }
+      const std::string file = arg == "--" ? args[++i] : arg;  // "--" lets a name start with -
+      if (!r.options.treeFile.empty()) {
+        r.error =
+            "only one tree file can be given (\"" + r.options.treeFile + "\" and \"" + file + "\")";
+        return r;
+      }
+      r.options.treeFile = file;
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : OptionTable())
+      if (name == s.name) spec = &s;
+    if (spec == nullptr) {
+      r.error = "unknown option " + name;
+      return r;
+    }
+    std::string value;
+    if (spec->valueName == nullptr) {
+      if (eq != std::string::npos) {
+        r.error = name + " takes no value";
+        return r;
+      }
+    } else if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      r.error = name + " needs a value (" + spec->valueName + ")";
+      return r;
+    }
+    r.error = spec->apply(r.options, value);
+    if (!r.error.empty()) return r;
+  }
+  return r;
+}
+
+std::string UsageText() {
+  std::string s =
+      "Usage: grovecraft-cli [TREE.gtf] [options]\n"
+      "Builds a tree (the default tree, or the one in TREE.gtf), runs the generation stages\n"
+      "and writes the message log to standard output, oldest line first.\n\n";
+  for (const OptionSpec& o : OptionTable()) {
+    std::string left = std::string("  ") + o.name;
+    if (o.valueName) left += std::string(" ") + o.valueName;
+    if (left.size() < 24)
+      left.resize(24, ' ');
+    else
+      left += ' ';
+    s += left + o.help + "\n";
+  }
+  s += "\nExit status: 0 success, 1 usage error, 2 bad input (a tree file that cannot be read,\n"
+       "a tree a stage refuses, a failed save or export).\n";
+  return s;
+}
+
+}  // namespace grove::cli

@@ -1,0 +1,35 @@
+// The command line's options: what the user asked for, read from argv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace grove::cli {
+
+// The seed of the default tree when none is given, so that every run repeats exactly.
+inline constexpr float DefaultSeed = 1;
+
+struct Options {
+  std::string treeFile;       // empty: the default tree
+  std::optional<float> seed;  // empty: the file's own seed, or DefaultSeed for the default tree
+  int stages = 3;             // 0 none, 1 skeleton, 2 + skin, 3 + leaves
+  bool quiet = false;
+  bool help = false;
+  // After the stages, in this order.
+  std::string savePath;    // the parameter set as a tree file
+  std::string objPath;     // Wavefront OBJ
+  std::string xPath;       // DirectX .x
+  std::string povLibrary;  // the Verdanix object library folder
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is fine
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace grove::cli
