@@ -32,6 +32,32 @@ double Curve(const ModifierCurve& curve, double t) {
   return EvaluateCurve(curve, std::isnan(t) ? 0.0 : t);
 }
 
+// A turn about an axis (as RotateAboutAxis, term for term) applied to several vectors.
+struct Turn {
+  double m[3][3];
+  Turn(double angle, const Vector3& axis) {
+    const Vector3 u = Normalize(axis);
+    const double a = DegreesToRadians * angle;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double t = 1 - c;
+    m[0][0] = c + t * u.X * u.X;
+    m[0][1] = t * u.X * u.Y - s * u.Z;
+    m[0][2] = t * u.X * u.Z + s * u.Y;
+    m[1][0] = t * u.X * u.Y + s * u.Z;
+    m[1][1] = c + t * u.Y * u.Y;
+    m[1][2] = t * u.Y * u.Z - s * u.X;
+    m[2][0] = t * u.X * u.Z - s * u.Y;
+    m[2][1] = t * u.Y * u.Z + s * u.X;
+    m[2][2] = c + t * u.Z * u.Z;
+  }
+  Vector3 operator()(const Vector3& v) const {
+    return {m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z,
+            m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
+            m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z};
+  }
+};
+
 // Turns B (and the reference axis R2) toward straight up (u > 0) or down (u < 0) by u².
 void ApplyVerticalPull(double u, Vector3& B, Vector3& R2) {
   Vector3 H;
@@ -44,8 +70,9 @@ void ApplyVerticalPull(double u, Vector3& B, Vector3& R2) {
     e = B.Y > 0 ? 90 : -90;
   }
   const double w = u > 0 ? (90 - e) * u * u : -(90 + e) * u * u;
-  B = RotateAboutAxis(B, w, H);
-  R2 = RotateAboutAxis(R2, w, H);
+  const Turn turn(w, H);
+  B = turn(B);
+  R2 = turn(R2);
 }
 
 double StartParameter(const BranchSpec& spec, int dupes, int j, double r) {
@@ -92,8 +119,9 @@ void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Ve
         S = PointOnBranch(tree.Branches[cont], t);
         Vector3 B = Scale(V, f * spec.Length * (1 - t * L1));
         B = RotateAboutAxis(B, L, R);
-        B = RotateAboutAxis(B, Ar, V);
-        R2 = RotateAboutAxis(R, Ar, V);
+        const Turn roll(Ar, V);
+        B = roll(B);
+        R2 = roll(R);
         if (spec.VerticalPull != 0) ApplyVerticalPull(spec.VerticalPull, B, R2);
         E = Add(S, B);
         D = Normalize(B);

@@ -10,8 +10,9 @@ constexpr uint32_t Mask = RandomGridSize - 1;
 constexpr float GridStep = 1.0f / static_cast<float>(RandomGridSize);
 
 float randomChain = 0;
-uint32_t lastIndex = 0;  // position of the last reseed on the source's cycle
-uint32_t nextCount = 0;  // draws of DrawNext since that reseed
+uint32_t lastIndex = 0;     // position of the last reseed on the source's cycle
+uint32_t nextCount = 0;     // draws of DrawNext since that reseed
+float lastIndexValue = -1;  // the chain's value at lastIndex (-1: none yet)
 
 // Odd multipliers mod 2^24 and their inverses.
 constexpr uint32_t M1 = 0x9E3779u | 1u, M2 = 0x85EBCBu | 1u, M3 = 0xC2B2AEu | 1u;
@@ -83,7 +84,8 @@ float ReseedAndDraw(float x) {
   }
   lastIndex = index;
   nextCount = 0;
-  return GridValue(Scatter(index, ChainKey));
+  lastIndexValue = GridValue(Scatter(index, ChainKey));
+  return lastIndexValue;
 }
 
 float DrawNext() {
@@ -93,6 +95,15 @@ float DrawNext() {
 
 float NextRandom(float seed) {
   if (seed > 0) randomChain = seed;
+  if (randomChain == lastIndexValue) {
+    // The chain stands where the last draw left it: the next place on the cycle, without
+    // searching the cycle for the value (the same result ReseedAndDraw gives).
+    lastIndex = (lastIndex + 1) & Mask;
+    nextCount = 0;
+    lastIndexValue = GridValue(Scatter(lastIndex, ChainKey));
+    randomChain = lastIndexValue;
+    return randomChain;
+  }
   randomChain = ReseedAndDraw(-randomChain);
   return randomChain;
 }
@@ -107,6 +118,7 @@ void NextRandomRun(float* out, std::size_t n) {
   lastIndex = (lastIndex + static_cast<uint32_t>(n - 1)) & Mask;
   nextCount = 0;
   randomChain = out[n - 1];
+  lastIndexValue = randomChain;
 }
 
 float RandomChainValue() {
