@@ -17,10 +17,18 @@ void Line(ExportFile& f, std::string_view text) {
   f.Put('\r');
 }
 
+// A colour component in plain form; a whole number keeps a decimal point ("1.0"), as some
+// readers take a comma after a digit for a decimal comma ("1,0" read as 1.0).
+std::string ColourComponent(double value) {
+  std::string text = FormatPlain(value);
+  if (text.find_first_of(".E") == std::string::npos) text += ".0";
+  return text;
+}
+
 void ColourLine(ExportFile& f, const Material& m) {
   // PlainColour is held as blue, green, red
-  Line(f, " " + FormatPlain(m.PlainColour[2]) + "," + FormatPlain(m.PlainColour[1]) + "," +
-              FormatPlain(m.PlainColour[0]) + ",1.0;;");
+  Line(f, " " + ColourComponent(m.PlainColour[2]) + "," + ColourComponent(m.PlainColour[1]) +
+              "," + ColourComponent(m.PlainColour[0]) + ",1.0;;");
 }
 
 void TextureFileBlock(ExportFile& f, const std::string& path) {

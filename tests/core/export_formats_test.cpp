@@ -230,7 +230,7 @@ TEST_F(ExportFormats, DirectXFileMatchesTheLayout) {
       "Material Oak_BTex {\r 0.75,0.5,0.25,1.0;;\r" +
       material + " TextureFileName {\r \"" + textures +
       "/bark.jpg\";\r }\r}\r\r"
-      "Material Oak_LTex {\r 0.1,1,0,1.0;;\r" +
+      "Material Oak_LTex {\r 0.1,1.0,0.0,1.0;;\r" +
       material + " TextureFileName {\r \"" + textures +
       "/leaf.PNG\";\r }\r}\r\r"
       "Mesh Oak_2 {\r  4;\r 0;1;0;,\r 0.2;1;0;,\r 0;2;0;,\r 0.2;2;0;;\r\r 2;\r"
