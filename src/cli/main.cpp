@@ -122,6 +122,13 @@ int Run(const std::vector<std::string>& args) {
     return ExitSuccess;
   }
 
+  if (o.stages < 3 && (!o.objPath.empty() || !o.xPath.empty() || !o.povLibrary.empty())) {
+    std::fprintf(stderr,
+                 "grovecraft-cli: cannot export before all three stages have run (the exports "
+                 "need --stages 3)\n");
+    return ExitBadInput;
+  }
+
   ConsoleUserInterface ui(o.quiet);
   Tree tree;
   BuildDefaultTree(tree);

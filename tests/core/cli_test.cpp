@@ -182,9 +182,31 @@ TEST_F(CliTest, SavesAndExportsAfterTheStages) {
   EXPECT_EQ(again.out.substr(again.out.find("Totals: ")),
             direct.out.substr(direct.out.find("Totals: ")));
   // An export the model is not ready for fails with its reason.
-  const RunResult early = Run("--stages 1 --obj '" + obj.string() + "'");
-  EXPECT_EQ(early.status, 2);
-  EXPECT_EQ(LineCount(early.err), 1) << early.err;
+  fs::remove(obj);
+  for (const char* stages : {"1", "2"}) {
+    const RunResult early =
+        Run(std::string("--stages ") + stages + " --obj '" + obj.string() + "'");
+    EXPECT_EQ(early.status, 2);
+    EXPECT_EQ(early.err,
+              "grovecraft-cli: cannot export before all three stages have run (the exports need "
+              "--stages 3)\n");
+    EXPECT_FALSE(fs::exists(obj));
+  }
+}
+
+TEST_F(CliTest, ExportRefusesATreeNameThatWouldLeaveTheLibrary) {
+  Tree tree;
+  BuildDefaultTree(tree);
+  tree.TreeName = "../../escaped";
+  const std::string file = SaveTree(tree, "hostile.gtf");
+  fs::create_directories(dir_ / "lib" / "deep");
+  const RunResult r = Run(file + " --quiet --pov '" + (dir_ / "lib" / "deep").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the tree name \"../../escaped\" contains \".\""), std::string::npos)
+      << r.err;
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "escaped"));
+  EXPECT_FALSE(fs::exists(dir_ / "lib" / "deep" / "trees"));
 }
 
 }  // namespace
