@@ -144,7 +144,7 @@ class Reader {
  public:
   Reader(Tree& tree, UserInterface& ui) : tree_(tree), ui_(ui) {}
 
-  void Apply(std::string_view key, std::string_view value);
+  void Apply(const std::string& key, std::string_view value);
   bool SawIteration() const { return iterationLines_ > 0; }
 
  private:
@@ -205,9 +205,9 @@ class Reader {
   int pruning_ = 0;
 };
 
-void Reader::Apply(std::string_view key, std::string_view value) {
+void Reader::Apply(const std::string& key, std::string_view value) {
   const auto& actions = KeyActions();
-  const auto found = actions.find(std::string(key));
+  const auto found = actions.find(key);
   if (found == actions.end()) {
     // Curve points: keys that sort between ...M-00 and ...M-99.
     if (key >= "SEGMENTLENGTHM-00" && key <= "SEGMENTLENGTHM-99") {
@@ -435,8 +435,8 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
     std::string key;
     std::size_t pos = 0;
     while (pos < text.size()) {
-      std::size_t end = text.find_first_of("\r\n", pos);
-      if (end == std::string_view::npos) end = text.size();
+      std::size_t end = pos;
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
       const std::string_view line = TrimBlanks(text.substr(pos, end - pos));
       pos = end;
       if (pos < text.size() && text[pos] == '\r') ++pos;

@@ -23,10 +23,8 @@ double ParseNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  // Mantissa: digits, ".", digits. Leading zeros are dropped; the decimal exponent of the
-  // first significant digit is tracked so that out-of-range numbers can be told apart.
-  std::string number;
-  number.reserve(32);
+  // Mantissa: digits, ".", digits. The decimal exponent of the first significant digit is
+  // tracked so that out-of-range numbers can be told apart.
   bool anyDigit = false;
   long long firstDigitPower = 0;  // power of ten of the first significant digit
   long long intDigits = 0;        // significant integer digits
@@ -61,6 +59,7 @@ double ParseNumber(std::string_view text) {
   firstDigitPower = intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1);
 
   long long exponent = 0;
+  std::size_t exponentEnd = mantissaEnd;
   if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t j = i + 1;
     bool expNegative = false;
@@ -74,6 +73,7 @@ double ParseNumber(std::string_view text) {
         ++j;
       }
       if (expNegative) exponent = -exponent;
+      exponentEnd = j;
     }
   }
 
@@ -83,18 +83,22 @@ double ParseNumber(std::string_view text) {
   }
   if (magnitude < -330) return 0;
 
-  number.append(text.substr(mantissaStart, mantissaEnd - mantissaStart));
-  if (exponent != 0) {
-    number.push_back('e');
-    number.append(std::to_string(exponent));
+  // The digits and the exponent as from_chars reads them; the text itself when it already has
+  // that form (the common case: no allocation).
+  std::string_view number = text.substr(mantissaStart, exponentEnd - mantissaStart);
+  std::string rewritten;
+  if (exponentEnd > mantissaEnd && (text[mantissaEnd] == 'D' || text[mantissaEnd] == 'd')) {
+    rewritten.assign(text.substr(mantissaStart, mantissaEnd - mantissaStart));
+    rewritten.push_back('e');
+    rewritten.append(std::to_string(exponent));
+    number = rewritten;
   }
   double value = 0;
   auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                    std::chars_format::general);
-  (void)ptr;
   if (ec == std::errc::result_out_of_range) {
     value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
-  } else if (ec != std::errc()) {
+  } else if (ec != std::errc() || ptr != number.data() + number.size()) {
     value = 0;  // "." alone and the like
   }
   if (!std::isfinite(value)) value = std::numeric_limits<double>::max();

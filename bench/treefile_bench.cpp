@@ -1,0 +1,120 @@
+// Writing and reading a 20-iteration tree file, and the number writers the files and exports
+// use.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "model/iteration_edits.h"
+#include "model/number_format.h"
+#include "model/templates.h"
+#include "model/user_interface.h"
+#include "treefile/tree_file.h"
+
+namespace {
+
+class QuietUi : public grove::UserInterface {
+ public:
+  void ShowLog(const grove::MessageLog&, const std::vector<std::string>&) override {}
+  void ShowProgress(const grove::ProgressState&) override {}
+  void ShowErrorBox(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void ProcessPendingEvents() override {}
+  void Beep() override {}
+  void SetBusyCursor(bool) override {}
+  std::string ShowSaveDialog(const std::string&, const std::string&) override { return {}; }
+  std::string ShowOpenDialog(const std::string&, const std::string&) override { return {}; }
+  std::string ReadSetting(const std::string&, const std::string&, const std::string&,
+                          const std::string& def) override {
+    return def;
+  }
+  std::string DataFolder() override { return {}; }
+};
+
+grove::Tree TwentyIterationTree() {
+  grove::Tree tree;
+  grove::BuildDefaultTree(tree);
+  while (tree.IterationCount < 20) grove::AddIteration(tree);
+  grove::ResetRadii(tree);
+  return tree;
+}
+
+void BM_WriteTreeFile20(benchmark::State& state) {
+  const grove::Tree tree = TwentyIterationTree();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = grove::TreeFileText(tree, {1, 1, 2026});
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteTreeFile20)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadTreeFile20(benchmark::State& state) {
+  const grove::Tree source = TwentyIterationTree();
+  const std::string text = grove::TreeFileText(source, {1, 1, 2026});
+  grove::Tree tree = source;
+  QuietUi ui;
+  std::string refusal;
+  for (auto _ : state) {
+    if (!grove::LoadTreeFileText(tree, ui, text, "bench.gtf", refusal))
+      state.SkipWithError("refused");
+    benchmark::DoNotOptimize(tree.IterationCount);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadTreeFile20)->Unit(benchmark::kMicrosecond);
+
+std::vector<double> Coordinates() {
+  std::mt19937_64 gen(3);
+  std::uniform_real_distribution<double> d(-20, 20);
+  std::vector<double> v(1 << 16);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+void BM_AppendPovRoundedDown(benchmark::State& state) {
+  const std::vector<double> values = Coordinates();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (double v : values) {
+      grove::AppendPovRoundedDown(out, v, 4);
+      out.push_back(',');
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_AppendPovRoundedDown);
+
+void BM_AppendBlankSigned(benchmark::State& state) {
+  const std::vector<double> values = Coordinates();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (double v : values) grove::AppendBlankSigned(out, v);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_AppendBlankSigned);
+
+void BM_AppendInteger(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (int i = 0; i < 65536; ++i) {
+      grove::AppendInteger(out, i * 37);
+      out.push_back(',');
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 65536));
+}
+BENCHMARK(BM_AppendInteger);
+
+}  // namespace
+
+BENCHMARK_MAIN();
