@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "generation/generation_limits.h"
 #include "model/tree.h"
 
 namespace grove {
@@ -22,10 +23,10 @@ inline constexpr std::size_t TreeFileSizeLimit = 32u * 1024 * 1024;
 
 // Limits on what one file can create; element lines beyond them are ignored together with
 // the keys that follow them until the next element line of that kind.
-inline constexpr int MaxLoadedIterations = 1000;
-inline constexpr int MaxLoadedBranchSpecs = 100;   // per iteration
-inline constexpr int MaxLoadedRadiusNodes = 1000;  // per iteration
-inline constexpr int MaxLoadedLeafNodes = 1000;    // per iteration
+inline constexpr int MaxLoadedIterations = MaxIterationCount;  // what the skeleton grows
+inline constexpr int MaxLoadedBranchSpecs = 100;               // per iteration
+inline constexpr int MaxLoadedRadiusNodes = 1000;              // per iteration
+inline constexpr int MaxLoadedLeafNodes = 1000;                // per iteration
 inline constexpr int MaxLoadedVariations = 100;
 
 // The backup copy in the per-user data folder; empty when there is no data folder.
