@@ -205,10 +205,63 @@ char* WritePovSingle(char* out, float value) {
 char* WriteInteger(char* out, long long value) {
   return std::to_chars(out, out + MaxNumberChars, value).ptr;
 }
+namespace {
+
+constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr long long IntegerPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The exporters' common case, without the decimal detour: value x 10^decimals well inside
+// 10^8 and not within 10^-6 of a whole number, where the binary floor is the floor of the
+// value's 15-digit decimal (that decimal is within 6 x 10^-7 of the binary product). Writes
+// and returns true then; false leaves the exact way to decide.
+bool WriteRoundedDownFast(char*& out, double value, int decimals, Style style) {
+  if (decimals < 0 || decimals > 9) return false;
+  const double scaled = value * PowersOfTen[decimals];
+  if (!(std::fabs(scaled) < 1e8)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction < 1e-6 || fraction > 1 - 1e-6) return false;
+  const long long n = static_cast<long long>(whole);
+  if (n == 0) {
+    *out++ = '0';
+    return true;
+  }
+  const unsigned long long magnitude =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  // below 0.0001 the exponent form applies
+  if (decimals > 4 && magnitude < static_cast<unsigned long long>(IntegerPowersOfTen[decimals - 4]))
+    return false;
+  const unsigned long long unit = static_cast<unsigned long long>(IntegerPowersOfTen[decimals]);
+  unsigned long long integerPart = magnitude / unit;
+  unsigned long long fractionPart = magnitude % unit;
+  int fractionDigits = decimals;
+  while (fractionDigits > 0 && fractionPart % 10 == 0) {
+    fractionPart /= 10;
+    --fractionDigits;
+  }
+  if (n < 0) *out++ = '-';
+  if (integerPart != 0 || style == Style::Plain || fractionDigits == 0) {
+    out = std::to_chars(out, out + 24, integerPart).ptr;
+  }
+  if (fractionDigits > 0) {
+    *out++ = '.';
+    char* end = out + fractionDigits;
+    for (char* p = end; p > out; fractionPart /= 10)
+      *--p = static_cast<char>('0' + fractionPart % 10);
+    out = end;
+  }
+  return true;
+}
+
+}  // namespace
+
 char* WritePovRoundedDown(char* out, double value, int decimals) {
+  if (WriteRoundedDownFast(out, value, decimals, Style::Pov)) return out;
   return WriteDecimal(out, RoundedDown(value, decimals), Style::Pov, DoubleDigits);
 }
 char* WritePlainRoundedDown(char* out, double value, int decimals) {
+  if (WriteRoundedDownFast(out, value, decimals, Style::Plain)) return out;
   return WriteDecimal(out, RoundedDown(value, decimals), Style::Plain, DoubleDigits);
 }
 

@@ -167,6 +167,61 @@ TEST(NumberFormat, RoundDownAgreesWithFloorWhereBinaryIsExact) {
   }
 }
 
+// The floor of the written 15-digit decimal, worked out on its text: the oracle for the
+// rounded-down writers over the coordinates the exports write.
+std::string FloorOfDecimalText(const std::string& plain, int decimals) {
+  const bool negative = plain[0] == '-';
+  const std::string digits = negative ? plain.substr(1) : plain;
+  const std::size_t point = digits.find('.');
+  const std::string whole = digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  bool dropped = false;
+  if (fraction.size() > static_cast<std::size_t>(decimals)) {
+    dropped =
+        fraction.find_first_not_of('0', static_cast<std::size_t>(decimals)) != std::string::npos;
+    fraction.resize(static_cast<std::size_t>(decimals));
+  }
+  fraction.resize(static_cast<std::size_t>(decimals), '0');
+  long long n = std::stoll(whole + fraction);
+  if (negative && dropped) ++n;  // towards minus infinity
+  long long unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  std::string text = (negative && n != 0 ? "-" : "") + std::to_string(n / unit);
+  std::string rest = std::to_string(n % unit);
+  rest.insert(0, static_cast<std::size_t>(decimals) - rest.size(), '0');
+  while (!rest.empty() && rest.back() == '0') rest.pop_back();
+  if (!rest.empty()) text += "." + rest;
+  return text;
+}
+
+TEST(NumberFormat, RoundDownMatchesTheDecimalFloorOverExportCoordinates) {
+  std::mt19937_64 gen(5);
+  std::uniform_real_distribution<double> coordinate(-60, 60);
+  std::uniform_int_distribution<int> pick(0, 3);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = 1 + pick(gen) + (pick(gen) == 0 ? 1 : 0);  // 1 to 5
+    double v = coordinate(gen);
+    if (pick(gen) == 0) {  // right at or next to a multiple of the last decimal
+      const double unit = std::pow(10.0, -decimals);
+      v = std::round(v / unit) * unit;
+      if (pick(gen) == 0) v = std::nextafter(v, pick(gen) < 2 ? -1e9 : 1e9);
+    }
+    const std::string text = FormatPlain(v);
+    if (text.find('E') != std::string::npos) continue;  // next to zero
+    const std::string expected = FloorOfDecimalText(text, decimals);
+    if (std::fabs(std::stod(expected)) < 1e-4 && expected != "0") continue;  // exponent form
+    std::string plain;
+    AppendPlainRoundedDown(plain, v, decimals);
+    ASSERT_EQ(plain, expected) << v << " " << decimals;
+    std::string pov;
+    AppendPovRoundedDown(pov, v, decimals);
+    std::string expectedPov = expected;
+    if (expectedPov.rfind("0.", 0) == 0) expectedPov.erase(0, 1);
+    if (expectedPov.rfind("-0.", 0) == 0) expectedPov.erase(1, 1);
+    ASSERT_EQ(pov, expectedPov) << v << " " << decimals;
+  }
+}
+
 TEST(NumberFormat, TextsReadBackAsTheSameNumber) {
   std::mt19937_64 gen(11);
   std::uniform_real_distribution<double> mant(-10, 10);
