@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generation/leaves.h"
+#include "generation/model_memory.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/tree.h"
@@ -48,16 +49,6 @@ long long LeafVertices(const Tree& tree) {
   long long n = 0;
   for (const grove::Leaf& leaf : tree.Leaves) n += static_cast<long long>(leaf.Vertices.size());
   return n;
-}
-
-// Bytes of the branch meshes: every grid's capacity, and 16 bytes of allocator header each.
-double BranchMeshBytes(const Tree& tree) {
-  double bytes = 0;
-  for (const grove::SkelBranch& b : tree.Branches) {
-    if (b.Vertices.capacity() == 0) continue;
-    bytes += static_cast<double>(b.Vertices.capacity() * sizeof(MeshVertex)) + 16;
-  }
-  return bytes;
 }
 
 // The machine's scale: ring vertices from a sin/cos table, written into a grid.
@@ -116,7 +107,8 @@ int main() {
     std::fprintf(stderr, "the skin stage made no vertices\n");
     return 1;
   }
-  const double heldPerVertex = BranchMeshBytes(tree) / static_cast<double>(branchVertices);
+  const double heldPerVertex =
+      static_cast<double>(grove::BranchMeshBytes(tree)) / static_cast<double>(branchVertices);
   const double peakPerVertex =
       static_cast<double>(peakAfter - peakBefore) * 1024 / static_cast<double>(branchVertices);
 

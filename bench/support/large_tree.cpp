@@ -23,7 +23,7 @@ void BuildLargeBenchmarkTree(Tree& tree) {
   CopyBranchSpecsDown(tree);
   for (int a = 1; a <= tree.IterationCount; ++a) {
     Iteration& it = tree.It(a);
-    it.FractalLimit = 0.02;
+    it.FractalLimit = 0.015;
     it.FractalSmoothing = 1;
   }
   // Side leaves on the two outermost levels, two tip leaves on the tips.

@@ -8,6 +8,7 @@
 
 #include "generation/flute_profile.h"
 #include "generation/generation_limits.h"
+#include "generation/model_memory.h"
 #include "generation/skin.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
@@ -236,18 +237,23 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     return HasIteration(b, iterationCount) && tree.It(b.IterationIndex).ExportMesh;
   };
 
-  // Count first: the mesh must fit in memory and its totals in int32 (the polygons, about
-  // twice the vertices, are the larger figure).
+  // Count first: the model with its new meshes must fit in memory and the vertex and polygon
+  // totals in int32.
   uint64_t vertices = 0, polygons = 0;
+  uint64_t bytes = SkeletonBytes(tree) + LeafBytes(tree);
   for (const SkelBranch& b : tree.Branches) {
-    if (!skinned(b)) continue;
+    if (!skinned(b)) {
+      bytes += BranchMeshBytes(b);  // kept as it is
+      continue;
+    }
     const uint64_t rings = static_cast<uint64_t>(b.NodeCount());
     const uint64_t sides = static_cast<uint64_t>(RingSides(tree, b));
     vertices += (sides + 1) * rings;
     polygons += 2 * sides * (rings > 0 ? rings - 1 : 0);
+    bytes += (sides + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
   }
-  std::string refusal = TooLargeReason("Branch Vertices", std::max(vertices, polygons),
-                                       vertices * sizeof(MeshVertex));
+  std::string refusal = TooLargeReason("Branch Vertices", vertices, bytes);
+  if (refusal.empty()) refusal = TooLargeReason("Branch Polygons", polygons, 0);
   if (!refusal.empty()) {
     ui.NewMessage(refusal, true);
     return;

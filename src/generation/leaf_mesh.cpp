@@ -7,6 +7,7 @@
 
 #include "generation/generation_limits.h"
 #include "generation/leaves.h"
+#include "generation/model_memory.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
 #include "model/number_format.h"
@@ -62,19 +63,16 @@ int OutlineIteration(const Tree& tree, const Leaf& leaf) {
 void BuildMesh(Leaf& leaf, const OutlineFrame& f, double unitsPerMillimetre) {
   const int m = f.LastNode();
   leaf.LastVertex = m;
-  leaf.Vertices = std::vector<MeshVertex>(static_cast<std::size_t>(m + 1));
+  std::vector<MeshVertex>().swap(leaf.Vertices);
+  leaf.Vertices.reserve(static_cast<std::size_t>(m + 1));
   double s = leaf.Size * unitsPerMillimetre;
   if (!std::isfinite(s)) s = 0;
   for (int j = 0; j <= m; ++j) {
     const std::size_t u = static_cast<std::size_t>(j);
-    MeshVertex& v = leaf.Vertices[u];
-    v.Position =
+    leaf.Vertices.push_back(MeshVertex{
         Add(leaf.Position,
-            Scale(Combine(f.Offset[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis), s));
-    v.Normal = Combine(f.Normal[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis);
-    v.U = f.U[u];
-    v.V = f.V[u];
-    v.OutlineIndex = j;
+            Scale(Combine(f.Offset[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis), s)),
+        Combine(f.Normal[u], leaf.LengthAxis, leaf.FaceAxis, leaf.WidthAxis), f.U[u], f.V[u], j});
   }
 }
 
@@ -98,14 +96,18 @@ void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
   const int iterationCount = std::min<int>(tree.IterationCount, tree.Iterations.size());
   const int leafCount = tree.LeafCount();
 
-  // Count first: the meshes must fit in memory and the vertex total in int32.
+  // Count first: the model with the leaf meshes must fit in memory and the vertex total in
+  // int32.
   uint64_t vertices = 0;
+  uint64_t bytes =
+      SkeletonBytes(tree) + BranchMeshBytes(tree) + tree.Leaves.capacity() * sizeof(Leaf);
   for (const Leaf& leaf : tree.Leaves) {
     const int a = OutlineIteration(tree, leaf);
-    if (a >= 1) vertices += static_cast<uint64_t>(tree.It(a).LeafNodes.size());
+    const uint64_t n = a >= 1 ? tree.It(a).LeafNodes.size() : 0;
+    vertices += n;
+    bytes += n * sizeof(MeshVertex) + AllocationOverhead;
   }
-  const std::string refusal =
-      TooLargeReason("Leaf Vertices", vertices, vertices * sizeof(MeshVertex));
+  const std::string refusal = TooLargeReason("Leaf Vertices", vertices, bytes);
   if (!refusal.empty()) {
     ui.SetProgress(-1, "");
     ui.NewMessage(refusal, true);

@@ -8,6 +8,7 @@
 #include "generation/generation_limits.h"
 #include "generation/leaf_slots.h"
 #include "generation/leaves.h"
+#include "generation/model_memory.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
 #include "model/random.h"
@@ -211,7 +212,8 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
   ui.SetProgress(0, "Please Wait - Reclaiming memory...");
   tree.Leaves.items() = std::vector<Leaf>();
 
-  // Count first: the leaves and their meshes must fit in memory and the totals in int32.
+  // Count first: the model with the leaves and their meshes must fit in memory and the
+  // totals in int32.
   const int branchCount = tree.BranchCount();
   int64_t leafCount = 0, vertexCount = 0;
   for (const SkelBranch& b : tree.Branches) {
@@ -221,7 +223,8 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
     const int64_t outline = std::max(tree.It(b.IterationIndex).LastLeafNode() + 1, 0);
     vertexCount = SaturatingAdd(vertexCount, SaturatingMultiply(n, outline));
   }
-  const uint64_t bytes = static_cast<uint64_t>(leafCount) * (sizeof(Leaf) + 16) +
+  const uint64_t bytes = SkeletonBytes(tree) + BranchMeshBytes(tree) +
+                         static_cast<uint64_t>(leafCount) * (sizeof(Leaf) + AllocationOverhead) +
                          static_cast<uint64_t>(vertexCount) * sizeof(MeshVertex);
   std::string refusal = TooLargeReason("Leaves", static_cast<uint64_t>(leafCount), bytes);
   if (refusal.empty()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "generation/generation_limits.h"
 #include "generation/leaves.h"
 #include "model/geometry.h"
 #include "model/templates.h"
@@ -99,6 +100,15 @@ TEST_F(KnownLeaves, OutlinesWithoutAFaceAndStrayIterations) {
     EXPECT_EQ(ui.lines.back(), "Leaf Count: 3, Vertices: " + std::to_string(3 * c.vertices) +
                                    ", Faces: " + std::to_string(3 * c.faces));
   }
+}
+
+TEST_F(KnownLeaves, MeshesTooLargeForMemoryAreRefused) {
+  SetGeneratedMemoryLimit(1000);  // three leaf records fit, their 18 vertices do not
+  BuildLeafMeshes(tree, ui);
+  SetGeneratedMemoryLimit(0);
+  EXPECT_EQ(ui.lines.back().rfind("Tree too large: 18 Leaf Vertices (", 0), 0u);
+  EXPECT_TRUE(tree.Leaves[1].Vertices.empty());
+  EXPECT_FALSE(ui.progress.back().visible);
 }
 
 TEST_F(KnownLeaves, NoHeightMeansNoSize) {

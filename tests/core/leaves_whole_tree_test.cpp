@@ -15,7 +15,7 @@ namespace {
 
 using test::RecordingUi;
 
-struct DefaultTree : ::testing::Test {
+struct GrownDefaultTree : ::testing::Test {
   Tree tree;
   RecordingUi ui;
   void SetUp() override {
@@ -26,7 +26,7 @@ struct DefaultTree : ::testing::Test {
   }
 };
 
-TEST_F(DefaultTree, GivesTwoTipLeavesOnEveryTip) {
+TEST_F(GrownDefaultTree, GivesTwoTipLeavesOnEveryTip) {
   ASSERT_TRUE(TreeHasLeaves(tree));
   GenerateLeaves(tree, ui);
   BuildLeafMeshes(tree, ui);
@@ -41,7 +41,7 @@ TEST_F(DefaultTree, GivesTwoTipLeavesOnEveryTip) {
   }
 }
 
-TEST_F(DefaultTree, SkinCountsEveryIterationAndRepeatsForTheSameChain) {
+TEST_F(GrownDefaultTree, SkinCountsEveryIterationAndRepeatsForTheSameChain) {
   tree.MeshDeviation = 0.3;
   const Tree skeleton = tree;
   const float chain = RandomChainValue();
@@ -83,7 +83,7 @@ TEST_F(DefaultTree, SkinCountsEveryIterationAndRepeatsForTheSameChain) {
   }
 }
 
-TEST_F(DefaultTree, LeavesRepeatForTheSameSeedWhateverRanBefore) {
+TEST_F(GrownDefaultTree, LeavesRepeatForTheSameSeedWhateverRanBefore) {
   GenerateLeaves(tree, ui);
   BuildLeafMeshes(tree, ui);
   const OneBased<Leaf> first = tree.Leaves;

@@ -53,6 +53,30 @@ TEST(Random, ARunDrawsWhatSingleDrawsWouldAndLeavesTheChainAlike) {
   }
 }
 
+TEST(Random, TheChainIsTheSourceReseededWithEachValue) {
+  // NextRandom(0) = ReseedAndDraw(-last value), and DrawNext continues from that reseed,
+  // however the draws are mixed.
+  std::vector<float> chain, next;
+  float v = 0.3f;
+  for (int i = 0; i < 300; ++i) {
+    v = ReseedAndDraw(-v);
+    chain.push_back(v);
+    next.push_back(i % 3 == 0 ? DrawNext() : -1);
+  }
+  SetRandomChainValue(0.3f);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(NextRandom(0), chain[static_cast<std::size_t>(i)]) << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(DrawNext(), next[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+  // A seed restarts the chain as the source reseeded from it.
+  const float seeded = ReseedAndDraw(-7.5f);
+  const float after = ReseedAndDraw(-seeded);
+  EXPECT_EQ(NextRandom(7.5f), seeded);
+  EXPECT_EQ(NextRandom(0), after);
+}
+
 TEST(Random, ValuesAreUniformInTheUnitInterval) {
   NextRandom(1234.5f);
   const int n = 200000;

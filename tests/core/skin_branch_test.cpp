@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "generation/generation_limits.h"
 #include "generation/skin.h"
 #include "model/geometry.h"
 #include "model/random.h"
@@ -164,6 +165,20 @@ TEST_F(StraightBranch, JitterDrawsOncePerColumnAndRepeatsForTheSameChain) {
     EXPECT_EQ(b.Vertex(ring, 36).U, 1.0f);
   }
   EXPECT_TRUE(varies);
+}
+
+TEST_F(StraightBranch, AMeshTooLargeForMemoryIsRefusedAndNothingChanges) {
+  SkinBranches(tree, ui);
+  const SkelBranch before = tree.Branches[1];
+  tree.MeshDeviation = 0.5;
+  SetGeneratedMemoryLimit(20000);  // the skeleton fits, its 444 vertices (28 KB) do not
+  ui.lines.clear();
+  SkinBranches(tree, ui);
+  SetGeneratedMemoryLimit(0);
+  ASSERT_EQ(ui.lines.size(), 2u);  // the separator and the reason
+  EXPECT_EQ(ui.lines[1].rfind("Tree too large: 444 Branch Vertices (", 0), 0u) << ui.lines[1];
+  EXPECT_EQ(tree.Branches[1], before);
+  EXPECT_EQ(tree.It(2).VertexTotal, 444);
 }
 
 TEST(SkinLog, IterationLinesFromTheLastDownThenTotals) {
