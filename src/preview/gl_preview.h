@@ -1,0 +1,56 @@
+// The OpenGL renderer of the 3-D preview: compiles the generated model into display lists
+// once per build and replays them for every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "model/tree.h"
+#include "model/user_interface.h"
+
+namespace grove {
+
+class PreviewSurface;
+
+// What the preview window's option strip says for a frame.
+struct FrameOptions {
+  bool Silhouette = false;
+  int32_t BackColour = 196 + 256 * 225 + 65536 * 255;  // packed red + 256 green + 65536 blue
+  int FastDraw = 4;
+  bool Grid = true;
+  bool Axes = true;
+};
+
+// The three builds, one per generation stage (the controller's Preview 0, 1, 2). Each opens
+// the preview window first when it is closed.
+void BuildSkeletonPreview(Tree& tree, UserInterface& ui);
+void BuildMeshPreview(Tree& tree, UserInterface& ui);
+void BuildLeafPreview(Tree& tree, UserInterface& ui);
+
+// One frame: fast for redraws during a mouse drag (refused while another frame is drawn).
+void DrawOpenGLPreview(bool fast);
+
+// Deletes the lists and textures of the preview window's context and forgets the context;
+// called when the window closes. The next build or frame starts afresh.
+void ReleaseOpenGL();
+// The same, only when the renderer still draws on this surface (a closed window destroyed
+// late must not take the context of a window opened since).
+void ReleaseOpenGLOf(PreviewSurface* surface);
+
+// Called by the preview's drawing surface.
+void InitOpenGL(PreviewSurface* surface);  // once per context, with the context current
+void ResizeOpenGL(int width, int height);  // pixels, with the context current
+void RenderOpenGLFrame(bool fast, const FrameOptions& options);  // with the context current
+
+// The renderer's state, for the window and for tests.
+struct OpenGLPreviewState {
+  bool GLReady = false;
+  bool InitFailed = false;
+  int BranchBlockSize = 0;  // names in the block, set-up list included; 0: none
+  int LeafBlockSize = 0;
+  bool LeavesShown = false;
+  double AspectRatio = 1;
+  bool Drawing = false;
+};
+const OpenGLPreviewState& OpenGLPreview();
+
+}  // namespace grove

@@ -1,0 +1,62 @@
+#include "preview/preview_surface.h"
+
+#include <QSurfaceFormat>
+
+namespace grove {
+
+namespace {
+
+QSurfaceFormat PreviewFormat() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setVersion(2, 1);
+  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  format.setRedBufferSize(8);
+  format.setGreenBufferSize(8);
+  format.setBlueBufferSize(8);
+  format.setAlphaBufferSize(8);
+  format.setDepthBufferSize(24);
+  return format;
+}
+
+}  // namespace
+
+PreviewSurface::PreviewSurface(QWidget* parent) : QOpenGLWidget(parent) {
+  setFormat(PreviewFormat());
+  setMouseTracking(true);
+}
+
+PreviewSurface::~PreviewSurface() {
+  // The lists and textures live in a namespace shared with other contexts of the window:
+  // delete them while this context still exists.
+  ReleaseOpenGLOf(this);
+}
+
+void PreviewSurface::DrawNow(bool fast) {
+  fast_ = fast;
+  repaint();
+  fast_ = false;
+}
+
+QImage PreviewSurface::GrabFrame(bool fast) {
+  fast_ = fast;
+  QImage frame = grabFramebuffer();
+  fast_ = false;
+  return frame;
+}
+
+void PreviewSurface::initializeGL() {
+  InitOpenGL(this);
+}
+
+void PreviewSurface::resizeGL(int w, int h) {
+  const qreal ratio = devicePixelRatioF();
+  ResizeOpenGL(static_cast<int>(w * ratio), static_cast<int>(h * ratio));
+}
+
+void PreviewSurface::paintGL() {
+  RenderOpenGLFrame(fast_, options_ ? options_() : FrameOptions{});
+}
+
+}  // namespace grove

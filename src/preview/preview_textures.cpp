@@ -1,0 +1,59 @@
+#include "preview/preview_textures.h"
+
+#include <cmath>
+#include <utility>
+
+namespace grove {
+
+std::vector<uint8_t> BuildPreviewTexels(const QImage& picture, bool leaf) {
+  std::vector<uint8_t> texels;
+  if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return texels;
+  const int n = PreviewTextureSize;
+  const long long w = picture.width();
+  const long long h = picture.height();
+  texels.resize(static_cast<std::size_t>(n) * n * 4);
+  for (int j = 0; j < n; ++j) {
+    // Row 0 of the texture is the bottom of the picture; a fractional position falls to the
+    // pixel it lies in.
+    const int y = static_cast<int>((n - 1 - j) * h / n);
+    for (int i = 0; i < n; ++i) {
+      const int x = static_cast<int>(i * w / n);
+      const QRgb p = picture.pixel(x, y);
+      const double red = qRed(p) / 255.0;
+      const double green = qGreen(p) / 255.0;
+      const double blue = qBlue(p) / 255.0;
+      uint8_t* t = &texels[(static_cast<std::size_t>(j) * n + i) * 4];
+      t[0] = static_cast<uint8_t>(std::lround(red * 255));
+      t[1] = static_cast<uint8_t>(std::lround(green * 255));
+      t[2] = static_cast<uint8_t>(std::lround(blue * 255));
+      t[3] = (leaf && red + green + blue < 0.3) ? 0 : 255;
+    }
+  }
+  return texels;
+}
+
+namespace {
+
+QImage PictureFromTextureFile(const Tree& tree, int slot) {
+  if (tree.Variations.empty()) return {};
+  const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  if (m.TextureFile.empty()) return {};
+  return QImage(QString::fromStdString(m.TextureFile));
+}
+
+PreviewPictureSource& Source() {
+  static PreviewPictureSource source = PictureFromTextureFile;
+  return source;
+}
+
+}  // namespace
+
+void SetPreviewPictureSource(PreviewPictureSource source) {
+  Source() = source ? std::move(source) : PreviewPictureSource(PictureFromTextureFile);
+}
+
+QImage PreviewPicture(const Tree& tree, int slot) {
+  return Source()(tree, slot);
+}
+
+}  // namespace grove

@@ -1,0 +1,301 @@
+#include "preview/preview_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFont>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+
+#include <utility>
+
+#include "preview/preview_surface.h"
+
+namespace grove {
+
+namespace {
+
+bool& UseOpenGLFlag() {
+  static bool useOpenGL = true;
+  return useOpenGL;
+}
+
+PreviewHost& Host() {
+  static PreviewHost host;
+  return host;
+}
+
+QPointer<frmPreview>& OpenWindow() {
+  static QPointer<frmPreview> window;
+  return window;
+}
+
+// Window and control geometry is given in twips; the screen has 15 twips to a pixel.
+int Px(int twips) {
+  return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
+}
+
+constexpr int32_t PackRgb(int red, int green, int blue) {
+  return red + 256 * green + 65536 * blue;
+}
+
+QColor ToQColor(int32_t packed) {
+  return QColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+}
+
+int16_t ModifierCode(Qt::KeyboardModifiers modifiers) {
+  int16_t code = 0;
+  if (modifiers & Qt::ShiftModifier) code += ModShift;
+  if (modifiers & Qt::ControlModifier) code += ModCtrl;
+  if (modifiers & Qt::AltModifier) code += ModAlt;
+  return code;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, bool ticked) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setLayoutDirection(Qt::RightToLeft);  // the box right of its caption
+  box->setChecked(ticked);
+  return box;
+}
+
+}  // namespace
+
+bool UseOpenGL() {
+  return UseOpenGLFlag();
+}
+void SetUseOpenGL(bool useOpenGL) {
+  UseOpenGLFlag() = useOpenGL;
+}
+
+void SetPreviewHost(PreviewHost host) {
+  Host() = std::move(host);
+}
+
+frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName("frmPreview");
+  setWindowTitle("3D Preview");
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(32, 0, 64));
+  setPalette(palette);
+  setMinimumSize(Px(2500), Px(2000));
+  resize(Px(5205), Px(3135));
+
+  surface_ = new PreviewSurface(this);
+  surface_->SetOptionSource([this] { return Options(); });
+  surface_->installEventFilter(this);
+
+  frmSettings = new QWidget(this);
+  frmSettings->setObjectName("frmSettings");
+  frmSettings->setAutoFillBackground(true);
+  frmSettings->setGeometry(0, 0, Px(5175), Px(240));
+  QFont small("Small Fonts");
+  small.setPointSizeF(6.75);
+  frmSettings->setFont(small);
+
+  btnBackColour = new QPushButton(frmSettings);
+  btnBackColour->setGeometry(Px(-20), Px(-20), Px(255), Px(280));
+  SetBackColour(PackRgb(196, 225, 255));
+  connect(btnBackColour, &QPushButton::clicked, this, [this] { btnBackColour_Click(); });
+
+  tckSilhouette = MakeCheckBox(frmSettings, "Silhouette", false);
+  tckSilhouette->setGeometry(Px(360), 0, Px(975), Px(240));
+  Label1 = new QLabel("Fast Draw:", frmSettings);
+  Label1->setGeometry(Px(1560), Px(30), Px(735), Px(255));
+  sldFastDraw = new QSlider(Qt::Horizontal, frmSettings);
+  sldFastDraw->setGeometry(Px(2280), 0, Px(1335), Px(225));
+  sldFastDraw->setRange(1, 5);
+  sldFastDraw->setValue(4);
+  sldFastDraw->setSingleStep(1);
+  sldFastDraw->setPageStep(1);
+  sldFastDraw->setTickInterval(1);
+  sldFastDraw->setTickPosition(QSlider::TicksBelow);
+  tckGrid = MakeCheckBox(frmSettings, "Grid", true);
+  tckGrid->setGeometry(Px(3840), 0, Px(615), Px(240));
+  tckAxes = MakeCheckBox(frmSettings, "Axes", true);
+  tckAxes->setGeometry(Px(4560), 0, Px(615), Px(240));
+  for (QCheckBox* box : {tckSilhouette, tckGrid, tckAxes}) {
+    connect(box, &QCheckBox::clicked, this, [] { RefreshPreview(false); });
+  }
+
+  // Load: the anchor starts at the current camera, the slider reaches the last iteration.
+  drag_.Anchor = Camera();
+  sldFastDraw->setMaximum(std::max(1, tree.IterationCount));
+  setWindowTitle(UseOpenGL() ? "OpenGL Preview" : "DirectX Preview");
+}
+
+frmPreview::~frmPreview() {
+  Unload();
+}
+
+FrameOptions frmPreview::Options() const {
+  FrameOptions options;
+  options.Silhouette = tckSilhouette->isChecked();
+  options.BackColour = backColour_;
+  options.FastDraw = sldFastDraw->value();
+  options.Grid = tckGrid->isChecked();
+  options.Axes = tckAxes->isChecked();
+  return options;
+}
+
+void frmPreview::SetBackColour(int32_t colour) {
+  backColour_ = colour;
+  btnBackColour->setStyleSheet(
+      QString("background-color: %1; border: 1px solid gray;").arg(ToQColor(colour).name()));
+}
+
+void frmPreview::btnBackColour_Click() {
+  const QColor chosen = QColorDialog::getColor(ToQColor(backColour_), this);
+  if (chosen.isValid()) SetBackColour(PackRgb(chosen.red(), chosen.green(), chosen.blue()));
+  RefreshPreview(false);
+}
+
+void frmPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  frmSettings->resize(width(), frmSettings->height());
+  surface_->setGeometry(0, frmSettings->height(), width(),
+                        std::max(1, height() - frmSettings->height()));
+}
+
+void frmPreview::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+void frmPreview::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (!isMinimized() && Host().SavePlacement) Host().SavePlacement(this);
+  if (OpenWindow() == this) OpenWindow() = nullptr;
+  if (pointerSet_) {
+    QApplication::restoreOverrideCursor();
+    pointerSet_ = false;
+  }
+  ReleaseOpenGL();
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != surface_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) {
+        const QPoint p = mouse->position().toPoint();
+        DragMouseDown(drag_, Camera(), p.x(), p.y());
+        if (!pointerSet_) {
+          QApplication::setOverrideCursor(Qt::SizeAllCursor);
+          pointerSet_ = true;
+        }
+      }
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint p = mouse->position().toPoint();
+      const DragResult result =
+          DragMouseMove(drag_, Camera(), p.x(), p.y(), mouse->buttons() & Qt::LeftButton,
+                        ModifierCode(mouse->modifiers()));
+      if (result == DragResult::Moved) RefreshPreview(true);
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      QPointer<frmPreview> self(this);
+      drag_.Dragging = false;
+      if (mouse->button() == Qt::RightButton) {
+        QMessageBox box(QMessageBox::Information, PreviewControlsTitle, PreviewControlsText,
+                        QMessageBox::Ok, this);
+        box.exec();
+        if (!self) return true;
+      }
+      DragMouseUp(drag_, Camera());
+      QCoreApplication::processEvents();
+      if (!self) return true;
+      if (pointerSet_) {
+        QApplication::restoreOverrideCursor();
+        pointerSet_ = false;
+      }
+      RefreshPreview(false);  // the full frame after the fast frames of the drag
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+frmPreview* PreviewWindow() {
+  return OpenWindow().data();
+}
+
+bool PreviewOpen() {
+  return !OpenWindow().isNull();
+}
+
+void OpenPreviewWindow(Tree& tree, UserInterface&) {
+  if (PreviewOpen()) return;
+  auto* window = new frmPreview(tree);
+  OpenWindow() = window;
+  if (Host().RestorePlacement) Host().RestorePlacement(window);
+  if (Host().Show) {
+    Host().Show(window);
+  } else {
+    window->show();
+  }
+}
+
+PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui) {
+  if (!PreviewOpen() && tree && ui) OpenPreviewWindow(*tree, *ui);
+  frmPreview* window = PreviewWindow();
+  return window ? window->Surface() : nullptr;
+}
+
+void RefreshPreview(bool fast) {
+  // The second renderer is not part of this program yet: both choices draw with OpenGL.
+  DrawOpenGLPreview(fast);
+}
+
+void ResetPreview() {
+  frmPreview* window = PreviewWindow();
+  if (!window) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+    sub->close();
+  } else {
+    window->close();
+  }
+}
+
+void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
+  switch (btnIndex) {
+    case 0:
+      BuildSkeletonPreview(tree, ui);
+      break;
+    case 1:
+      BuildMeshPreview(tree, ui);
+      break;
+    case 2:
+      BuildLeafPreview(tree, ui);
+      break;
+    default:
+      return;
+  }
+  frmPreview* window = PreviewWindow();
+  if (btnIndex == 0 && window) {
+    QSlider* slider = window->sldFastDraw;
+    slider->setMaximum(std::max(1, tree.IterationCount));
+    if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
+  }
+  if (PreviewOpen()) {
+    RefreshPreview(false);
+  } else {
+    OpenPreviewWindow(tree, ui);
+  }
+}
+
+}  // namespace grove

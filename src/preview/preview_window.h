@@ -1,0 +1,109 @@
+// The preview window frmPreview: the drawing surface, the option strip along its top edge
+// (background colour, silhouette, fast-draw depth, grid, axes), the mouse camera, and the
+// redraw entry points the rest of the program calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QWidget>
+
+#include "model/tree.h"
+#include "model/user_interface.h"
+#include "preview/gl_preview.h"
+#include "preview/preview_camera.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace grove {
+
+class PreviewSurface;
+
+// The renderer chosen at start-up for the whole run (yes: OpenGL).
+bool UseOpenGL();
+void SetUseOpenGL(bool useOpenGL);
+
+// How the main window hosts the preview window: shows it (for example as a child window of
+// its work area) and restores and saves its placement with its size. Without a host the
+// window opens on its own.
+struct PreviewHost {
+  std::function<void(QWidget*)> Show;
+  std::function<void(QWidget*)> RestorePlacement;
+  std::function<void(QWidget*)> SavePlacement;
+};
+void SetPreviewHost(PreviewHost host);
+
+// The window's frame: no minimise and maximise buttons.
+inline constexpr Qt::WindowFlags PreviewWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
+
+class frmPreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmPreview(Tree& tree);
+  ~frmPreview() override;
+
+  FrameOptions Options() const;
+  PreviewSurface* Surface() const { return surface_; }
+
+  QPushButton* btnBackColour = nullptr;
+  QCheckBox* tckSilhouette = nullptr;
+  QLabel* Label1 = nullptr;
+  QSlider* sldFastDraw = nullptr;
+  QCheckBox* tckGrid = nullptr;
+  QCheckBox* tckAxes = nullptr;
+  QWidget* frmSettings = nullptr;
+
+  int32_t BackColour() const { return backColour_; }
+  void SetBackColour(int32_t colour);
+  const CameraDrag& Drag() const { return drag_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void btnBackColour_Click();
+  void Unload();
+
+  PreviewSurface* surface_ = nullptr;
+  int32_t backColour_ = 0;
+  CameraDrag drag_;
+  bool unloaded_ = false;
+  bool pointerSet_ = false;
+};
+
+// The preview window while it is open, else null.
+frmPreview* PreviewWindow();
+bool PreviewOpen();
+
+// Opens (loads and shows) the preview window for this tree; does nothing when it is open.
+void OpenPreviewWindow(Tree& tree, UserInterface& ui);
+
+// The one redraw entry point: fast only for redraws during a drag.
+void RefreshPreview(bool fast);
+
+// After a tree file was loaded: closes the preview window and discards the prepared model.
+void ResetPreview();
+
+// The controller's Preview buttons: 0 skeleton, 1 trunk and branch mesh, 2 leaves. Builds
+// the preview model of that stage and shows it.
+void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex);
+
+// The drawing surface of the open window, opening the window first when a tree is given;
+// null when there is no window to draw on.
+PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui);
+
+// The text of the box a right click shows.
+inline constexpr const char* PreviewControlsTitle = "3D Preview Controls";
+inline constexpr const char* PreviewControlsText =
+    "Left-Drag: Rotate View\nShift-Left-Drag: Move In/Out\n"
+    "Alt-Left-Drag: Zoom In/Out (Focal Length)\nCtrl-Left-Right: Pan Up/Down";
+
+}  // namespace grove

@@ -1,0 +1,190 @@
+// The OpenGL renderer on a real context: builds the three previews, draws frames and reads
+// the pixels back.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "preview/gl_preview.h"
+#include "preview/preview_surface.h"
+#include "preview/preview_window.h"
+#include "preview_test_tree.h"
+#include "support/recording_ui.h"
+
+namespace grove {
+namespace {
+
+struct PixelCounts {
+  int leafGreen = 0;
+  int black = 0;
+  int yellow = 0;
+  int distinct = 0;
+};
+
+PixelCounts Count(const QImage& frame) {
+  PixelCounts counts;
+  QSet<QRgb> colours;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const QRgb p = frame.pixel(x, y);
+      const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+      colours.insert(p & 0xFFFFFF);
+      if (g > 60 && g > 2 * r && g > 2 * b) ++counts.leafGreen;
+      if (r < 10 && g < 10 && b < 10) ++counts.black;  // background is never black here
+      if (r > 90 && g > 90 && b < 30 && std::abs(r - g) < 30) ++counts.yellow;
+    }
+  }
+  counts.distinct = static_cast<int>(colours.size());
+  return counts;
+}
+
+class PreviewGL : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPreview();
+    Camera() = StartCamera(true);
+    tree = test::MakePreviewTestTree();
+    // A leaf picture: bottom half green, top half black background.
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (int y = 16; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) picture.setPixel(x, y, qRgb(40, 180, 20));
+    }
+    leafPath = QDir(dir.path()).filePath("leaf.png");
+    ASSERT_TRUE(picture.save(leafPath));
+    tree.Variations[0].Materials[4].TextureFile = leafPath.toStdString();
+    tree.Variations[0].Materials[4].TextureLoaded = true;
+  }
+  void TearDown() override { ResetPreview(); }
+
+  frmPreview& Window() {
+    frmPreview* w = PreviewWindow();
+    EXPECT_NE(w, nullptr);
+    return *w;
+  }
+  QImage Frame(bool fast = false) { return Window().Surface()->GrabFrame(fast); }
+  QRgb Centre(const QImage& f) { return f.pixel(f.width() / 2, f.height() / 2); }
+
+  QTemporaryDir dir;
+  QString leafPath;
+  Tree tree;
+  test::RecordingUi ui;
+};
+
+TEST_F(PreviewGL, SkeletonOpensTheWindowAndDrawsColouredLines) {
+  ClickPreviewButton(tree, ui, 0);
+  ASSERT_TRUE(PreviewOpen());
+  EXPECT_EQ(Window().windowTitle(), "OpenGL Preview");
+  EXPECT_TRUE(OpenGLPreview().GLReady);
+  EXPECT_EQ(OpenGLPreview().BranchBlockSize, 4);
+  EXPECT_FALSE(OpenGLPreview().LeavesShown);
+  Window().resize(600, 500);
+  Window().SetBackColour(0);  // smoothed lines blend with the background: keep it black
+  const QImage frame = Frame();
+  ASSERT_FALSE(frame.isNull());
+  const PixelCounts counts = Count(frame);
+  EXPECT_GT(counts.distinct, 10);  // not blank
+  EXPECT_GT(counts.yellow, 50);    // the trunk line of iteration 1
+  // Progress: shown with its text, hidden at the end.
+  ASSERT_FALSE(ui.progress.empty());
+  EXPECT_EQ(ui.progress.front().text, "Generating OpenGL Model...");
+  EXPECT_FALSE(ui.progress.back().visible);
+}
+
+TEST_F(PreviewGL, MeshShowsTheTrunkInItsPlainColour) {
+  ClickPreviewButton(tree, ui, 1);
+  Window().resize(600, 500);
+  const QRgb trunk = Centre(Frame());
+  // Lighting scales all channels alike: the trunk keeps red 0.8 : green 0.4 : blue 0.
+  EXPECT_GT(qRed(trunk), 30);
+  EXPECT_NEAR(static_cast<double>(qGreen(trunk)) / qRed(trunk), 0.5, 0.1);
+  EXPECT_LT(qBlue(trunk), 8);
+  // Silhouette: white background, the trunk dark against it.
+  Window().tckSilhouette->setChecked(true);
+  const QImage silhouette = Frame();
+  EXPECT_EQ(silhouette.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_LT(qRed(Centre(silhouette)), qRed(trunk));
+  Window().tckSilhouette->setChecked(false);
+  EXPECT_EQ(Frame().pixel(2, 2) & 0xFFFFFF, qRgb(196, 225, 255) & 0xFFFFFFu);
+}
+
+TEST_F(PreviewGL, LeafTextureBackgroundIsCutAwayByTheAlphaTest) {
+  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, ui, 2);
+  EXPECT_TRUE(OpenGLPreview().LeavesShown);
+  EXPECT_EQ(ui.progress[ui.progress.size() - 2].text, "Generating OpenGL Leaves...");
+  Window().resize(600, 500);
+  Window().tckGrid->setChecked(false);
+  Window().tckAxes->setChecked(false);
+  const PixelCounts textured = Count(Frame());
+  EXPECT_GT(textured.leafGreen, 400);                      // the green half of the leaf
+  EXPECT_LT(textured.black, textured.leafGreen / 20 + 5);  // the black half is cut away
+
+  // Without a loaded picture the leaf is drawn whole in its plain colour.
+  tree.Variations[0].Materials[4].TextureLoaded = false;
+  ClickPreviewButton(tree, ui, 2);
+  const PixelCounts plain = Count(Frame());
+  EXPECT_GT(plain.leafGreen, textured.leafGreen * 3 / 2);
+}
+
+TEST_F(PreviewGL, FastFrameDrawsOnlyTheFirstListsAndSkeletonHidesLeaves) {
+  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, ui, 2);
+  Window().resize(600, 500);
+  Window().tckGrid->setChecked(false);
+  Window().tckAxes->setChecked(false);
+  Window().sldFastDraw->setValue(3);
+  EXPECT_GT(Count(Frame(false)).leafGreen, 400);
+  // The one leaf sits in leaf list 1, which fast frames leave out.
+  EXPECT_EQ(Count(Frame(true)).leafGreen, 0);
+  // A skeleton build after the leaves hides them.
+  ClickPreviewButton(tree, ui, 0);
+  EXPECT_FALSE(OpenGLPreview().LeavesShown);
+  EXPECT_EQ(Count(Frame(false)).leafGreen, 0);
+}
+
+TEST_F(PreviewGL, LeavesAfterSkeletonAreDrawnWithTheLines) {
+  tree.Variations[0].Materials[4].TextureLoaded = false;
+  ClickPreviewButton(tree, ui, 0);
+  ClickPreviewButton(tree, ui, 2);
+  Window().resize(600, 500);
+  Window().SetBackColour(0);
+  Window().tckGrid->setChecked(false);
+  const PixelCounts counts = Count(Frame());
+  EXPECT_GT(counts.leafGreen, 400);
+  EXPECT_GT(counts.yellow, 50);
+}
+
+TEST_F(PreviewGL, ResetClosesTheWindowAndTheNextPreviewStartsAfresh) {
+  ClickPreviewButton(tree, ui, 1);
+  Window().tckSilhouette->setChecked(true);
+  Window().tckGrid->setChecked(false);
+  ResetPreview();
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(OpenGLPreview().GLReady);
+  EXPECT_EQ(OpenGLPreview().BranchBlockSize, 0);
+  ClickPreviewButton(tree, ui, 1);
+  ASSERT_TRUE(PreviewOpen());
+  EXPECT_FALSE(Window().tckSilhouette->isChecked());
+  EXPECT_TRUE(Window().tckGrid->isChecked());
+  EXPECT_TRUE(Window().tckAxes->isChecked());
+  Window().resize(600, 500);
+  const QRgb trunk = Centre(Frame());
+  EXPECT_NEAR(static_cast<double>(qGreen(trunk)) / std::max(1, qRed(trunk)), 0.5, 0.1);
+}
+
+TEST_F(PreviewGL, RefreshPreviewDrawsOnScreen) {
+  ClickPreviewButton(tree, ui, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  RefreshPreview(false);
+  RefreshPreview(true);
+  EXPECT_FALSE(OpenGLPreview().Drawing);
+}
+
+}  // namespace
+}  // namespace grove
