@@ -12,6 +12,7 @@
 #include "preview/preview_surface.h"
 #include "preview/preview_textures.h"
 #include "preview/preview_window.h"
+#include "treefile/image_files.h"
 
 namespace grove {
 
@@ -393,6 +394,12 @@ void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
   if (options.Grid && m.GridList != 0) glCallList(m.GridList);
   if (options.Axes && m.AxesList != 0) glCallList(m.AxesList);
   glPopMatrix();
+  // The picture is opaque: smoothed lines leave their coverage in the alpha channel, which
+  // the window would otherwise blend with what lies behind the surface.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glFinish();
 }
 

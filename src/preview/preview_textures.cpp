@@ -1,7 +1,10 @@
 #include "preview/preview_textures.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
+
+#include "treefile/image_files.h"
 
 namespace grove {
 
@@ -19,9 +22,10 @@ std::vector<uint8_t> BuildPreviewTexels(const QImage& picture, bool leaf) {
     for (int i = 0; i < n; ++i) {
       const int x = static_cast<int>(i * w / n);
       const QRgb p = picture.pixel(x, y);
-      const double red = qRed(p) / 255.0;
-      const double green = qGreen(p) / 255.0;
-      const double blue = qBlue(p) / 255.0;
+      const std::array<double, 3> bgr = SplitColour(qRed(p) + 256 * qGreen(p) + 65536 * qBlue(p));
+      const double red = bgr[2];
+      const double green = bgr[1];
+      const double blue = bgr[0];
       uint8_t* t = &texels[(static_cast<std::size_t>(j) * n + i) * 4];
       t[0] = static_cast<uint8_t>(std::lround(red * 255));
       t[1] = static_cast<uint8_t>(std::lround(green * 255));

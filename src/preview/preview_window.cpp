@@ -95,6 +95,12 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   frmSettings = new QWidget(this);
   frmSettings->setObjectName("frmSettings");
   frmSettings->setAutoFillBackground(true);
+  QPalette strip = QApplication::palette();  // not the window's dark background
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                   QPalette::ButtonText, QPalette::Base, QPalette::Text}) {
+    strip.setColor(role, QApplication::palette().color(role));
+  }
+  frmSettings->setPalette(strip);
   frmSettings->setGeometry(0, 0, Px(5175), Px(240));
   QFont small("Small Fonts");
   small.setPointSizeF(6.75);

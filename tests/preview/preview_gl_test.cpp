@@ -10,6 +10,12 @@
 #include <QTest>
 #include <cstdlib>
 
+#include <QMatrix4x4>
+
+#include "generation/leaves.h"
+#include "generation/skeleton.h"
+#include "generation/skin.h"
+#include "model/templates.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_surface.h"
 #include "preview/preview_window.h"
@@ -184,6 +190,84 @@ TEST_F(PreviewGL, RefreshPreviewDrawsOnScreen) {
   RefreshPreview(false);
   RefreshPreview(true);
   EXPECT_FALSE(OpenGLPreview().Drawing);
+}
+
+// Where a model point lands in a frame of the given size with the current camera.
+QPoint Project(const Vector3& p, int width, int height) {
+  const PreviewCamera& c = Camera();
+  QMatrix4x4 m;
+  m.perspective(50 / c.Zoom, static_cast<float>(width) / height, 0.1f, c.Distance + 4);
+  m.scale(-1, 1, 1);
+  m.translate(0, 0, -c.Distance);
+  m.rotate(c.Pitch, 1, 0, 0);
+  m.rotate(c.Yaw, 0, 1, 0);
+  m.translate(0, -c.LookHeight, 0);
+  const QVector3D ndc =
+      m.map(QVector3D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)));
+  return QPoint(static_cast<int>((ndc.x() + 1) / 2 * width),
+                static_cast<int>((1 - ndc.y()) / 2 * height));
+}
+
+TEST(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
+  ResetPreview();
+  Camera() = StartCamera(true);
+  test::RecordingUi ui;
+  Tree tree;
+  BuildDefaultTree(tree);
+  tree.TreeSeed = 1;
+  ASSERT_TRUE(CreateSkeleton(tree, ui));
+  const int n = tree.IterationCount;
+
+  ClickPreviewButton(tree, ui, 0);
+  frmPreview* window = PreviewWindow();
+  ASSERT_NE(window, nullptr);
+  window->resize(640, 560);
+  window->SetBackColour(0);
+  window->tckGrid->setChecked(false);
+  window->tckAxes->setChecked(false);
+  EXPECT_EQ(OpenGLPreview().BranchBlockSize, n + 1);
+  const QImage lines = window->Surface()->GrabFrame(false);
+  EXPECT_GT(Count(lines).distinct, 10);
+  EXPECT_GT(Count(lines).yellow, 30);  // the trunk line
+
+  SkinBranches(tree, ui);
+  ClickPreviewButton(tree, ui, 1);
+  window->SetBackColour(196 + 256 * 225 + 65536 * 255);
+  const QImage mesh = window->Surface()->GrabFrame(false);
+  // A quarter up the trunk, above the flutes and below the crown: the trunk's plain colour
+  // (red 0.5, green 0.45, blue 0.3) scaled by the light.
+  const SkelBranch& trunk = tree.Branches[1];
+  int node = 1;
+  for (int k = 1; k <= trunk.NodeCount(); ++k) {
+    if (std::abs(trunk.Nodes[k].T - 0.25) < std::abs(trunk.Nodes[node].T - 0.25)) node = k;
+  }
+  const Vector3 low = trunk.Nodes[node].Position;
+  const QPoint at = Project(low, mesh.width(), mesh.height());
+  ASSERT_TRUE(mesh.rect().contains(at));
+  const QRgb colour = mesh.pixel(at);
+  const std::array<double, 3>& bgr = tree.Variations[0].Materials[0].PlainColour;
+  ASSERT_GT(qRed(colour), 10);
+  EXPECT_NEAR(static_cast<double>(qGreen(colour)) / qRed(colour), bgr[1] / bgr[2], 0.12);
+  EXPECT_NEAR(static_cast<double>(qBlue(colour)) / qRed(colour), bgr[0] / bgr[2], 0.12);
+
+  GenerateLeaves(tree, ui);
+  BuildLeafMeshes(tree, ui);
+  ASSERT_GT(tree.LeafCount(), 0);
+  ClickPreviewButton(tree, ui, 2);
+  EXPECT_TRUE(OpenGLPreview().LeavesShown);
+  EXPECT_EQ(OpenGLPreview().LeafBlockSize, n + 1);
+  const QImage leaves = window->Surface()->GrabFrame(false);
+  int leafPixels = 0;  // leaf plain colour: red 0.25, green 0.5, blue 0
+  for (int y = 0; y < leaves.height(); ++y) {
+    for (int x = 0; x < leaves.width(); ++x) {
+      const QRgb p = leaves.pixel(x, y);
+      if (qGreen(p) > 20 && qGreen(p) * 10 > qRed(p) * 16 && qBlue(p) * 4 < qGreen(p) + 12) {
+        ++leafPixels;
+      }
+    }
+  }
+  EXPECT_GT(leafPixels, 2000);
+  ResetPreview();
 }
 
 }  // namespace
