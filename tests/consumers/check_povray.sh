@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the exported default tree with POV-Ray (with or without textures) and checks that
 # the scene parses, the render succeeds and the picture is not one flat colour.
-# Usage: check_povray.sh EXPORT_SCENE WORK_FOLDER textures|plain
+# Usage: check_povray.sh EXPORT_SCENE WORK_FOLDER textures|plain|bare
 set -euo pipefail
 program=$1
 work=$2
@@ -23,6 +23,8 @@ POV
              povray +Imake.pov +Oleaf.jpg +FJ -D +W64 +H64 >/dev/null 2>&1 &&
              povray +Imake.pov +Oleaf.png +FN -D +W64 +H64 >/dev/null 2>&1)
   "$program" tree tex > counts.txt
+elif [ "$mode" = bare ]; then
+  "$program" tree --bare > counts.txt
 else
   "$program" tree > counts.txt
 fi

@@ -3,7 +3,8 @@
 // the counts the exported files must show to a reader:
 //   triangles <branch and leaf triangles of the tree's totals>
 //   meshes <exported iterations + 1 for the leaves>
-// Usage: export_scene WORK_FOLDER [TEXTURE_FOLDER]
+// Usage: export_scene WORK_FOLDER [TEXTURE_FOLDER | --bare]
+// --bare: a tree without leaves whose tip iteration is exported but was never skinned.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +35,19 @@ int main(int argc, char** argv) {
   grove::BuildDefaultTree(tree);
   tree.TreeSeed = 1;
   grove::test::RecordingUi ui;
+  const bool bare = argc > 2 && std::string(argv[2]) == "--bare";
+  if (bare) tree.It(tree.IterationCount).ExportMesh = false;
   if (!grove::CreateSkeleton(tree, ui)) return 2;
   grove::SkinBranches(tree, ui);
   grove::GenerateLeaves(tree, ui);
   grove::BuildLeafMeshes(tree, ui);
+  if (bare) {
+    tree.It(tree.IterationCount).ExportMesh = true;  // a level without a skin
+    tree.Leaves.clear();
+    tree.It(1).LeafFaceTotal = 0;
+  }
 
-  if (argc > 2) {
+  if (argc > 2 && !bare) {
     const fs::path textures = fs::absolute(argv[2]);
     grove::Variation& v = tree.Variations[0];
     v.Materials[0].TextureFile = (textures / "bark.jpg").string();
@@ -55,7 +63,7 @@ int main(int argc, char** argv) {
   if (!ok) return 3;
 
   long long triangles = tree.It(1).LeafFaceTotal;
-  int meshes = tree.LeafCount() > 0 ? 1 : 0;
+  int meshes = tree.LeafCount() > 0 ? 1 : 0;  // levels without triangles are left out
   for (int i = 1; i <= tree.IterationCount; ++i) {
     if (!tree.It(i).ExportMesh || tree.It(i).PolygonTotal == 0) continue;
     triangles += tree.It(i).PolygonTotal;
