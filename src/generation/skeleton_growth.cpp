@@ -256,11 +256,14 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui) {
     return refuse(message + " branches.");
   }
 
+  // The growth lets the window system run (progress texts), and a window may touch the
+  // tree meanwhile: it grows in a copy of the parameters and lands in the tree at the end.
+  Tree work = tree;
   ui.SetProgress(0, "Generating Tree...");
-  tree.Branches.reserve(static_cast<std::size_t>(branches));
-  Growth growth{tree, ui, tree.IterationCount, {}, 0, 0, false};
+  work.Branches.reserve(static_cast<std::size_t>(branches));
+  Growth growth{work, ui, work.IterationCount, {}, 0, 0, false};
   const std::uint64_t budget = SkeletonMemoryLimit();
-  const std::uint64_t branchBytes = tree.Branches.capacity() * sizeof(SkelBranch);
+  const std::uint64_t branchBytes = work.Branches.capacity() * sizeof(SkelBranch);
   growth.nodeLimit = static_cast<std::int64_t>(std::min<std::uint64_t>(
       budget > branchBytes ? (budget - branchBytes) / sizeof(SkelNode) : 0, MaxGeneratedCount));
   GrowBranches(growth, 1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1);
@@ -268,23 +271,35 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui) {
     std::string message = "Tree too large: more than ";
     AppendInteger(message, growth.nodes);
     message += " skeleton nodes after ";
-    AppendInteger(message, tree.BranchCount());
+    AppendInteger(message, work.BranchCount());
     message += " of ";
     message += FormatCount(branches);
     message += " branches, the limit on this computer is ";
     AppendInteger(message, growth.nodeLimit);
     return refuse(message + " nodes.");
   }
-  if (!(tree.MaxY > 0))
+  if (!(work.MaxY > 0))
     return refuse(
         "Cannot create skeleton: no branch ends above the ground, so the tree has "
         "no height.");
   ui.SetBusyCursor(false);
   ui.SetProgress(-1, "");
 
-  FinishBranches(tree);
-  if (!SkeletonIsFinite(tree))
+  FinishBranches(work);
+  if (!SkeletonIsFinite(work))
     return refuse("Cannot create skeleton: the parameters give sizes too large to compute.");
+
+  ClearSkeleton(tree);
+  tree.Branches = std::move(work.Branches);
+  tree.MaxY = work.MaxY;
+  tree.MinX = work.MinX;
+  tree.MaxX = work.MaxX;
+  tree.MinZ = work.MinZ;
+  tree.MaxZ = work.MaxZ;
+  for (int a = 1; a <= work.IterationCount && a <= tree.Iterations.size(); ++a) {
+    tree.Iterations[a].BranchTotal = work.Iterations[a].BranchTotal;
+    tree.Iterations[a].SegmentTotal = work.Iterations[a].SegmentTotal;
+  }
   LogSkeletonTotals(tree, ui);
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "generation/skeleton.h"
 #include "model/geometry.h"
@@ -203,6 +204,53 @@ TEST(SkeletonGrowth, PointOnBranchUsesEndsAndPolyline) {
   EXPECT_EQ(PointOnBranch(b, 1), b.End);
   EXPECT_EQ(PointOnBranch(b, 0.25), (Vector3{0.5, 0, 0}));
   EXPECT_EQ(PointOnBranch(b, 0.75), (Vector3{1, 0.5, 0}));
+}
+
+}  // namespace
+}  // namespace grove
+
+namespace grove {
+namespace {
+
+// A window that acts on the tree while the growth lets events run.
+class MeddlingUi : public test::RecordingUi {
+ public:
+  Tree* tree = nullptr;
+  std::function<void(Tree&, UserInterface&)> meddle;
+  void ProcessPendingEvents() override {
+    RecordingUi::ProcessPendingEvents();
+    if (meddle && progress.size() > 2 &&
+        progress.back().text.rfind("Generating Tree... B", 0) == 0) {
+      auto once = std::move(meddle);
+      meddle = nullptr;
+      once(*tree, *this);
+    }
+  }
+};
+
+TEST(SkeletonGrowth, SurvivesTheTreeChangingWhileItGrows) {
+  const std::function<void(Tree&, UserInterface&)> meddlers[] = {
+      [](Tree& t, UserInterface&) {  // another tree file loaded: fewer iterations
+        t.Branches.clear();
+        t.Iterations.resize(2);
+        t.IterationCount = 2;
+        MakeTipIteration(t);
+      },
+      [](Tree& t, UserInterface& ui) { CreateSkeleton(t, ui); },  // pressed again
+      [](Tree& t, UserInterface&) { AddIteration(t); },
+  };
+  for (const auto& meddle : meddlers) {
+    Tree t = SeededDefaultTree();
+    AddIteration(t);
+    ResetRadii(t);
+    MeddlingUi ui;
+    ui.tree = &t;
+    ui.meddle = meddle;
+    ASSERT_TRUE(CreateSkeleton(t, ui));
+    EXPECT_EQ(ui.meddle, nullptr) << "the hook never ran";
+    EXPECT_EQ(t.BranchCount(), 364);
+    EXPECT_EQ(t.Branches[1].IterationIndex, 1);
+  }
 }
 
 }  // namespace
