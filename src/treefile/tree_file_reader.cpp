@@ -24,7 +24,9 @@
 //    SkipIterations at least 1, at least two radius nodes per iteration (the default
 //    straight falloff), list choices (FluteType, PreviewDetail, MeshResolution) inside their
 //    lists;
-//  - a file without any "Iteration=" line is not a tree file and is refused.
+//  - a file without any "Iteration=" line is not a tree file and is refused;
+//  - texture paths are kept byte for byte and looked for (FindFile) once per material after
+//    the lines are read, so the last path a material names is the one that counts.
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -142,7 +144,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 class Reader {
  public:
-  Reader(Tree& tree, UserInterface& ui) : tree_(tree), ui_(ui) {}
+  explicit Reader(Tree& tree) : tree_(tree) {}
 
   void Apply(const std::string& key, std::string_view value);
   bool SawIteration() const { return iterationLines_ > 0; }
@@ -194,7 +196,6 @@ class Reader {
   }
 
   Tree& tree_;
-  UserInterface& ui_;
   int iterationLines_ = 0;
   int iteration_ = 0;  // 0: none yet
   int spec_ = 0;       // 0: none
@@ -234,12 +235,7 @@ void Reader::Apply(const std::string& key, std::string_view value) {
       break;
     case Op::MaterialField:
       if (Material* m = CurrentMaterial()) {
-        const FieldKey<Material>& k = MaterialKeys()[static_cast<std::size_t>(a.index)];
-        if (k.Kind == FieldKind::Text) {  // texture paths: found again beside a moved file
-          m->*k.Text = FindFile(tree_, ui_, std::string(value), "File");
-        } else {
-          SetField(k, *m, value);
-        }
+        SetField(MaterialKeys()[static_cast<std::size_t>(a.index)], *m, value);
       }
       break;
     case Op::PruningOn:
@@ -364,6 +360,17 @@ void Reader::Apply(const std::string& key, std::string_view value) {
   }
 }
 
+// Texture paths are looked for once each, after all lines are read: a file that names a
+// texture a million times makes no more look-ups and log lines than its materials hold.
+void FindTextures(Tree& tree, UserInterface& ui) {
+  for (Variation& v : tree.Variations) {
+    for (Material& m : v.Materials) {
+      m.TextureFile = FindFile(tree, ui, m.TextureFile, "File");
+      m.PNGFile = FindFile(tree, ui, m.PNGFile, "File");
+    }
+  }
+}
+
 // Restores what the generation stages rely on (see the rules at the top).
 void FinishLoadedTree(Tree& tree) {
   const Templates& templates = GetTemplates();
@@ -431,7 +438,7 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
     loaded.LastVariation = 0;
     loaded.FilePath = path;
 
-    Reader reader(loaded, ui);
+    Reader reader(loaded);
     std::string key;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -457,6 +464,7 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
       return false;
     }
     FinishLoadedTree(loaded);
+    FindTextures(loaded, ui);
     tree = std::move(loaded);
     return true;
   } catch (const std::exception& e) {

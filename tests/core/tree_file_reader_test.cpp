@@ -270,6 +270,33 @@ TEST(TreeFileReader, ElementFloodsStayWithinTheLimits) {
   EXPECT_EQ(tree.Iterations[MaxLoadedIterations].LeafTilt, 5);
 }
 
+TEST(TreeFileReader, TexturesAreFoundBesideAMovedFile) {
+  test::TempFolder folder;
+  const std::string bark = folder.Write("bark.jpg", "jpeg");
+  std::string text =
+      "Iteration= 1\r\nIteration= 2\r\nVariation= 0\r\nVariationName=Default\r\n"
+      "VariationType= 0\r\n";
+  // Named many times: looked for once.
+  for (int i = 0; i < 100000; ++i) text += "VariationTextureFile=D:\\other\\gone.jpg\r\n";
+  text +=
+      "VariationTextureFile=C:\\trees\\bark.jpg\r\nVariationType= 4\r\n"
+      "VariationTextureFile=C:\\trees\\leaf.jpg\r\nVariationPNGFile=" +
+      bark + "\r\n";
+  const std::string path = folder.Write("oak.gtf", text);
+  Tree tree = StartingTree();
+  test::RecordingUi ui;
+  ASSERT_TRUE(OpenTreeFile(tree, ui, path));
+  const Variation& v = tree.Variations[0];
+  EXPECT_EQ(v.Materials[0].TextureFile, bark);
+  EXPECT_EQ(v.Materials[4].TextureFile, "");
+  EXPECT_EQ(v.Materials[4].PNGFile, bark);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          std::string(SeparatorLine), "Using file: " + bark,
+                          "Cannot find File: C:\\trees\\bark.jpg", std::string(SeparatorLine),
+                          "C:\\trees\\leaf.jpg", "!!! FILE NOT FOUND !!!",
+                          std::string(SeparatorLine), "File Opened: " + path}));
+}
+
 TEST(TreeFileValues, Numbers) {
   const struct {
     const char* text;
