@@ -2,12 +2,15 @@
 // use.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
 
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
 #include "model/templates.h"
 #include "model/user_interface.h"
+#include "support/large_tree.h"
+#include "treefile/file_access.h"
 #include "treefile/tree_file.h"
 
 namespace {
@@ -65,6 +68,37 @@ void BM_ReadTreeFile20(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadTreeFile20)->Unit(benchmark::kMicrosecond);
+
+std::string WithoutDate(const std::string& text) {
+  const std::size_t at = text.find("# File saved on: ");
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
+}
+
+// bench/large.gtf, the large benchmark tree as a file for the command line: checked against
+// BuildLargeBenchmarkTree, then read.
+void BM_ReadLargeTreeFile(benchmark::State& state) {
+  const std::string path = (std::filesystem::path(__FILE__).parent_path() / "large.gtf").string();
+  std::string text, error;
+  if (!grove::ReadWholeFile(path, grove::TreeFileSizeLimit, text, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  grove::Tree large;
+  grove::bench::BuildLargeBenchmarkTree(large);
+  if (WithoutDate(text) != WithoutDate(grove::TreeFileText(large, {1, 1, 2026}))) {
+    state.SkipWithError("bench/large.gtf differs from BuildLargeBenchmarkTree: write it anew");
+    return;
+  }
+  grove::Tree tree = large;
+  QuietUi ui;
+  std::string refusal;
+  for (auto _ : state) {
+    if (!grove::LoadTreeFileText(tree, ui, text, path, refusal)) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(tree.IterationCount);
+  }
+}
+BENCHMARK(BM_ReadLargeTreeFile)->Unit(benchmark::kMicrosecond);
 
 std::vector<double> Coordinates() {
   std::mt19937_64 gen(3);
