@@ -11,6 +11,7 @@
 #include "generation/model_memory.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
+#include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
 
@@ -110,9 +111,12 @@ void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Dist
   {  // tilt toward facing upward
     const double f = TurnFactor((1 - NextRandom(0) * d.TiltVar) * d.Tilt);
     const double a = Elevation(w);
-    const AxisTurn turn(a - a / f, p);
-    w = turn(w);
-    q = turn(q);
+    const double angle = a - a / f;
+    if (angle != 0) {  // a turn by 0 leaves both as they are
+      const AxisTurn turn(angle, p);
+      w = turn(w);
+      q = turn(q);
+    }
   }
   if (d.Droop != 0) {
     const double r = NextRandom(0);
@@ -208,6 +212,17 @@ LeafAttachment AttachLeaf(const Tree& tree, int k, const SidePoints& points, int
 }
 
 void GenerateLeaves(Tree& tree, UserInterface& ui) {
+  if (tree.IterationCount < 1 || tree.IterationCount > tree.Iterations.size()) {
+    // Only a broken record holds this; the copy rules could not run on it.
+    tree.Leaves.items() = std::vector<Leaf>();
+    std::string line = "Cannot generate leaves: IterationCount is ";
+    AppendInteger(line, tree.IterationCount);
+    line += " but ";
+    AppendInteger(line, tree.Iterations.size());
+    line += " iterations are defined.";
+    ui.NewMessage(line, true);
+    return;
+  }
   CopyLeafDown(tree);
   ui.SetProgress(0, "Please Wait - Reclaiming memory...");
   tree.Leaves.items() = std::vector<Leaf>();

@@ -267,6 +267,15 @@ TEST_F(OneBranch, BranchesOutsideTheIterationsInUseOrWithoutPiecesGetNoLeaves) {
   EXPECT_EQ(tree.LeafCount(), 1);  // the first branch's tip leaf
 }
 
+TEST_F(OneBranch, AnIterationCountBeyondTheIterationsHeldMakesNoLeaves) {
+  it->LeafTipCount = 1;
+  tree.IterationCount = tree.Iterations.size() + 1;
+  GenerateLeaves(tree, ui);
+  EXPECT_EQ(tree.LeafCount(), 0);
+  EXPECT_EQ(ui.lines.back(),
+            "Cannot generate leaves: IterationCount is 21 but 20 iterations are defined.");
+}
+
 TEST(TreeHasLeaves, LooksAtTheIterationsInUseOnly) {
   Tree tree;
   BuildDefaultTree(tree);
