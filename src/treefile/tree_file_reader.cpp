@@ -28,6 +28,8 @@
 //  - texture paths are kept byte for byte and looked for (FindFile) once per material after
 //    the lines are read, so the last path a material names is the one that counts.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -88,9 +90,19 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-const std::unordered_map<std::string, Action>& KeyActions() {
-  static const std::unordered_map<std::string, Action> actions = [] {
-    std::unordered_map<std::string, Action> m;
+// FNV-1a: the keys are short, so a simple byte hash beats the general one.
+struct KeyHash {
+  std::size_t operator()(const std::string& s) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+using KeyTable = std::unordered_map<std::string, Action, KeyHash>;
+
+const KeyTable& KeyActions() {
+  static const KeyTable actions = [] {
+    KeyTable m;
     for (std::size_t i = 0; i < TreeKeys().size(); ++i) {
       m[Upper(TreeKeys()[i].Name)] = {Op::TreeField, static_cast<int>(i)};
     }
@@ -442,8 +454,15 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
     std::string key;
     std::size_t pos = 0;
     while (pos < text.size()) {
-      std::size_t end = pos;
-      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+      // The line ends at the first CR or LF (CR LF, LF alone and CR alone all end lines).
+      const char* begin = text.data() + pos;
+      const std::size_t rest = text.size() - pos;
+      const void* lf = std::memchr(begin, '\n', rest);
+      const std::size_t toLf =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+      const void* cr = std::memchr(begin, '\r', toLf);
+      const std::size_t end =
+          pos + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : toLf);
       const std::string_view line = TrimBlanks(text.substr(pos, end - pos));
       pos = end;
       if (pos < text.size() && text[pos] == '\r') ++pos;
@@ -455,7 +474,9 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
       const std::string_view rawKey = TrimBlanks(line.substr(0, eq));
       key.assign(rawKey);
       for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const unsigned u = static_cast<unsigned char>(c);
+        const unsigned lower = u - unsigned{'a'} < 26u ? 0x20u : 0u;
+        c = static_cast<char>(u ^ lower);
       }
       reader.Apply(key, TrimBlanks(line.substr(eq + 1)));
     }
