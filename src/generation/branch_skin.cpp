@@ -52,6 +52,12 @@ struct RingWork {
   RingAngles angles;
   double radiusToUnits = 0;  // node radius (radius units) to skeleton units
   double deviation = 0;
+  FluteShape flutes;
+  void Take(const Tree& tree) {
+    radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
+    deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
+    flutes = FluteShape::Of(tree);
+  }
   std::vector<float> draws;
   std::vector<double> radii;
   std::vector<double> perimeter;
@@ -72,7 +78,7 @@ inline Vector3 Unit(const Vector3& v) {
 // end of a grid reserved for the whole branch, so the grid is written once; otherwise the
 // ring is written into a grid already sized.
 template <bool Append>
-void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3& ref, RingWork& w) {
+void BuildRingWith(SkelBranch& b, int i, bool fluted, const Vector3& ref, RingWork& w) {
   const int n = b.NodeCount();
   const int sides = b.Sides;
   const std::size_t count = static_cast<std::size_t>(sides) + 1;
@@ -100,10 +106,10 @@ void BuildRingWith(Tree& tree, SkelBranch& b, int i, bool fluted, const Vector3&
   const float* d = w.draws.data();
   const double dev = w.deviation;
   if (fluted) {
-    const double amount = FluteDepth(tree, node.T) * tree.FluteAmount;
+    const double amount = w.flutes.Depth(node.T) * w.flutes.Amount;
     for (int j = 0; j <= sides; ++j) {
       const double theta = j * 2 * Pi / sides;
-      double f = 1 + amount * FluteProfile(tree.FluteType, tree.FluteCount, theta);
+      double f = 1 + amount * w.flutes.Profile(theta);
       if (!std::isfinite(f)) f = 1;
       r[j] = r0 * f * (1 + (static_cast<double>(d[j]) - 0.5) * dev);
     }
@@ -220,10 +226,9 @@ int RingSides(const Tree& tree, const SkelBranch& branch) {
 
 void BuildRing(Tree& tree, int k, int i, bool fluted) {
   RingWork work;
-  work.radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
-  work.deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
+  work.Take(tree);
   SkelBranch& b = tree.Branches[k];
-  BuildRingWith<false>(tree, b, i, fluted, RingReference(b), work);
+  BuildRingWith<false>(b, i, fluted, RingReference(b), work);
 }
 
 void RingNormals(Tree& tree, int k) {
@@ -231,30 +236,45 @@ void RingNormals(Tree& tree, int k) {
 }
 
 void SkinBranches(Tree& tree, UserInterface& ui) {
+  ui.SetProgress(0, "Generating Branch Skin...");
+  // The windows may run while the skin is built (the progress lets them): everything the
+  // stage reads from the parameters is taken once, here.
   const int iterationCount = std::min<int>(tree.IterationCount, tree.Iterations.size());
   const int branchCount = tree.BranchCount();
+  std::vector<char> exportMesh(static_cast<std::size_t>(iterationCount) + 1, 0);
+  for (int a = 1; a <= iterationCount; ++a) {
+    exportMesh[static_cast<std::size_t>(a)] = tree.It(a).ExportMesh;
+  }
   auto skinned = [&](const SkelBranch& b) {
-    return HasIteration(b, iterationCount) && tree.It(b.IterationIndex).ExportMesh;
+    return HasIteration(b, iterationCount) &&
+           exportMesh[static_cast<std::size_t>(b.IterationIndex)] != 0;
   };
+  RingWork work;
+  work.Take(tree);
 
   // Count first: the model with its new meshes must fit in memory and the vertex and polygon
   // totals in int32.
+  std::vector<int> sidesOf(static_cast<std::size_t>(branchCount) + 1, 0);
   uint64_t vertices = 0, polygons = 0;
   uint64_t bytes = SkeletonBytes(tree) + LeafBytes(tree);
-  for (const SkelBranch& b : tree.Branches) {
+  for (int k = 1; k <= branchCount; ++k) {
+    const SkelBranch& b = tree.Branches[k];
     if (!skinned(b)) {
       bytes += BranchMeshBytes(b);  // kept as it is
       continue;
     }
+    const int sides = RingSides(tree, b);
+    sidesOf[static_cast<std::size_t>(k)] = sides;
     const uint64_t rings = static_cast<uint64_t>(b.NodeCount());
-    const uint64_t sides = static_cast<uint64_t>(RingSides(tree, b));
-    vertices += (sides + 1) * rings;
-    polygons += 2 * sides * (rings > 0 ? rings - 1 : 0);
-    bytes += (sides + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
+    const uint64_t s = static_cast<uint64_t>(sides);
+    vertices += (s + 1) * rings;
+    polygons += 2 * s * (rings > 0 ? rings - 1 : 0);
+    bytes += (s + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
   }
   std::string refusal = TooLargeReason("Branch Vertices", vertices, bytes);
   if (refusal.empty()) refusal = TooLargeReason("Branch Polygons", polygons, 0);
   if (!refusal.empty()) {
+    ui.SetProgress(-1, "");
     ui.NewMessage(refusal, true);
     return;
   }
@@ -263,24 +283,28 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     tree.It(a).VertexTotal = 0;
     tree.It(a).PolygonTotal = 0;
   }
-  ui.SetProgress(0, "Generating Branch Skin...");
-
-  RingWork work;
-  work.radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
-  work.deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
+  const SkelBranch* const skeleton = tree.Branches.items().data();
   for (int k = 1; k <= branchCount; ++k) {
-    SkelBranch& b = tree.Branches[k];
-    if (!skinned(b)) continue;
+    const int sides = sidesOf[static_cast<std::size_t>(k)];
+    if (sides == 0) continue;
     if (k % 20 == 1) {
       ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
       ui.ProcessPendingEvents();
+      if (tree.BranchCount() != branchCount || tree.Branches.items().data() != skeleton ||
+          tree.Iterations.size() < iterationCount) {
+        // A new skeleton or tree replaced the one being skinned: its meshes are not ours.
+        ui.SetProgress(-1, "");
+        ui.NewMessage("Skinning stopped: the skeleton was replaced while it was skinned.", true);
+        return;
+      }
     }
-    b.Sides = RingSides(tree, b);
+    SkelBranch& b = tree.Branches[k];
+    b.Sides = sides;
     b.RingCount = b.NodeCount();
     ReserveGrid(b, static_cast<std::size_t>(b.Sides + 1) * static_cast<std::size_t>(b.RingCount));
     const Vector3 ref = RingReference(b);
     const bool fluted = b.IterationIndex == 1 && b.SpecIndex == 1;
-    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith<true>(tree, b, i, fluted, ref, work);
+    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith<true>(b, i, fluted, ref, work);
     RingNormalsOf(b);
     Iteration& it = tree.It(b.IterationIndex);
     it.VertexTotal += (b.Sides + 1) * b.RingCount;
@@ -288,17 +312,19 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
   }
   ui.SetProgress(-1, "");
 
-  ui.NewMessage("", true);
+  // The lines are made before the first is written: writing lets the windows run.
+  std::vector<std::string> lines;
   int64_t vertexSum = 0, polygonSum = 0;
   for (int a = iterationCount; a >= 1; --a) {
     const Iteration& it = tree.It(a);
-    ui.NewMessage("Iteration " + FormatTwoDigits(a) + ": " + LogNumber(it.BranchTotal) +
-                      " Branches, " + LogNumber(it.VertexTotal) + " Vertices, " +
-                      LogNumber(it.PolygonTotal) + " Polygons",
-                  false);
+    lines.push_back("Iteration " + FormatTwoDigits(a) + ": " + LogNumber(it.BranchTotal) +
+                    " Branches, " + LogNumber(it.VertexTotal) + " Vertices, " +
+                    LogNumber(it.PolygonTotal) + " Polygons");
     vertexSum += it.VertexTotal;
     polygonSum += it.PolygonTotal;
   }
+  ui.NewMessage("", true);
+  for (const std::string& line : lines) ui.NewMessage(line, false);
   ui.NewMessage("Totals: " + LogNumber(vertexSum) + " Branch Vertices, " + LogNumber(polygonSum) +
                     " Polygons",
                 true);

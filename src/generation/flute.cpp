@@ -7,10 +7,10 @@
 
 namespace grove {
 
-double FluteDepth(const Tree& tree, double t) {
+double FluteShape::Depth(double t) const {
   // A FluteStart of 0 or less puts the end of the flutes at the ground: a plain round trunk.
-  if (!(tree.FluteStart > 0)) return 0;
-  double b = 1 - t / tree.FluteStart;
+  if (!(Start > 0)) return 0;
+  double b = 1 - t / Start;
   if (!(b > 0)) return 0;  // at or above FluteStart the flutes are gone
   if (b > 1) {
     // Below ground b^(1/p) raised to p again is b: the depth grows linearly for every power,
@@ -19,13 +19,13 @@ double FluteDepth(const Tree& tree, double t) {
   }
   // Between the ground and FluteStart the depth fades as b^p; a power of 0 keeps the full
   // depth up to FluteStart (negative powers, only in hand-edited files, count as 0).
-  const double power = tree.FlutePower > 0 ? tree.FlutePower : 0;
+  const double power = Power > 0 ? Power : 0;
   return std::pow(b, power);
 }
 
-double FluteProfile(int fluteType, int fluteCount, double theta) {
-  const double n = fluteCount;
-  switch (fluteType) {
+double FluteShape::Profile(double theta) const {
+  const double n = Count;
+  switch (Type) {
     case 1:
       return 0.55 + 0.45 * std::cos(n * theta);
     case 2:
@@ -46,8 +46,7 @@ double FluteProfile(int fluteType, int fluteCount, double theta) {
 }
 
 double FluteFactor(const Tree& tree, double t, double theta) {
-  return 1 + FluteDepth(tree, t) * tree.FluteAmount *
-                 FluteProfile(tree.FluteType, tree.FluteCount, theta);
+  return FluteShape::Of(tree).Factor(t, theta);
 }
 
 }  // namespace grove

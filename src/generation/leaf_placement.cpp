@@ -226,9 +226,11 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
   CopyLeafDown(tree);
   ui.SetProgress(0, "Please Wait - Reclaiming memory...");
   tree.Leaves.items() = std::vector<Leaf>();
+  NextRandom(tree.TreeSeed);
+  ui.SetProgress(0, "Generating Leaves...");
 
-  // Count first: the model with the leaves and their meshes must fit in memory and the
-  // totals in int32.
+  // From here on the windows do not run until the leaves are made. Count first: the model
+  // with the leaves and their meshes must fit in memory and the totals in int32.
   const int branchCount = tree.BranchCount();
   int64_t leafCount = 0, vertexCount = 0;
   for (const SkelBranch& b : tree.Branches) {
@@ -252,8 +254,6 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
   }
   tree.Leaves.reserve(static_cast<std::size_t>(leafCount));
 
-  NextRandom(tree.TreeSeed);
-  ui.SetProgress(0, "Generating Leaves...");
   SidePoints points;
   std::vector<Slot> slots;
   for (int k = 1; k <= branchCount; ++k) {

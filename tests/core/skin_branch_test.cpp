@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "generation/generation_limits.h"
@@ -179,6 +180,51 @@ TEST_F(StraightBranch, AMeshTooLargeForMemoryIsRefusedAndNothingChanges) {
   EXPECT_EQ(ui.lines[1].rfind("Tree too large: 444 Branch Vertices (", 0), 0u) << ui.lines[1];
   EXPECT_EQ(tree.Branches[1], before);
   EXPECT_EQ(tree.It(2).VertexTotal, 444);
+}
+
+// A user interface whose windows act on the tree whenever the stage lets them run.
+struct MeddlingUi : RecordingUi {
+  std::function<void()> meddle;
+  void ProcessPendingEvents() override {
+    RecordingUi::ProcessPendingEvents();
+    if (meddle) meddle();
+  }
+};
+
+TEST(SkinWhileWindowsRun, EditsDuringTheRunWaitForTheNextRun) {
+  Tree tree = DefaultTreeWithoutSkeleton();
+  for (int k = 0; k < 45; ++k) {
+    tree.Branches.push_back(MakeBranch(Line({0, 0, 0}, {0, 1, 0}, 3), 0.05, 2));
+  }
+  MeddlingUi ui;
+  int runs = 0;
+  ui.meddle = [&] {
+    if (++runs < 2) return;  // the first run is before the stage starts reading
+    tree.It(2).ExportMesh = false;
+    tree.MeshDeviation = 5;
+  };
+  SkinBranches(tree, ui);
+  for (const SkelBranch& b : tree.Branches) {
+    ASSERT_EQ(b.Vertices.size(), 39u);  // skinned, as a round ring of radius 0.5
+    EXPECT_NEAR(Distance(b.Vertex(1, 5).Position, b.Nodes[2].Position), 0.5, 1e-12);
+  }
+  EXPECT_EQ(tree.It(2).VertexTotal, 45 * 39);
+}
+
+TEST(SkinWhileWindowsRun, ANewSkeletonStopsTheRun) {
+  Tree tree = DefaultTreeWithoutSkeleton();
+  for (int k = 0; k < 45; ++k) {
+    tree.Branches.push_back(MakeBranch(Line({0, 0, 0}, {0, 1, 0}, 3), 0.05, 2));
+  }
+  MeddlingUi ui;
+  int runs = 0;
+  ui.meddle = [&] {
+    if (++runs == 3) tree.Branches.clear();  // at branch 21
+  };
+  SkinBranches(tree, ui);
+  EXPECT_EQ(tree.BranchCount(), 0);
+  EXPECT_EQ(ui.lines.back(), "Skinning stopped: the skeleton was replaced while it was skinned.");
+  EXPECT_FALSE(ui.progress.back().visible);
 }
 
 TEST(SkinLog, IterationLinesFromTheLastDownThenTotals) {
