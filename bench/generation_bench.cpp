@@ -162,6 +162,8 @@ int main() {
       "  skin + leaves + leaf meshes: %.2f M vertices/s (all %lld vertices)   "
       "(target >= 10)\n",
       allVertices / threeStages / 1e6, static_cast<long long>(allVertices));
+  std::printf("  skeleton + skin + leaves + leaf meshes: %.2f M vertices/s\n",
+              allVertices / (skeletonBest + threeStages) / 1e6);
   std::printf(
       "Memory per branch-mesh vertex: held %.1f bytes, peak resident growth %.1f bytes; "
       "sizeof(MeshVertex) %zu, limit 1.5 x = %.1f\n",
