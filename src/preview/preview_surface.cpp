@@ -2,6 +2,9 @@
 
 #include <QSurfaceFormat>
 
+#include "preview/prelit_renderer.h"
+#include "preview/preview_window.h"
+
 namespace grove {
 
 namespace {
@@ -56,7 +59,14 @@ void PreviewSurface::resizeGL(int w, int h) {
 }
 
 void PreviewSurface::paintGL() {
-  RenderOpenGLFrame(fast_, options_ ? options_() : FrameOptions{});
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  if (UseOpenGL()) {
+    RenderOpenGLFrame(fast_, options);
+  } else {
+    const qreal ratio = devicePixelRatioF();
+    RenderDirectXFrame(fast_, options, static_cast<int>(width() * ratio),
+                       static_cast<int>(height() * ratio));
+  }
 }
 
 }  // namespace grove

@@ -15,6 +15,7 @@
 
 #include <utility>
 
+#include "preview/prelit_renderer.h"
 #include "preview/preview_surface.h"
 
 namespace grove {
@@ -34,6 +35,16 @@ PreviewHost& Host() {
 QPointer<frmPreview>& OpenWindow() {
   static QPointer<frmPreview> window;
   return window;
+}
+
+// The tree and user interface of the last opening; the program has one of each for its run.
+Tree*& WindowTree() {
+  static Tree* tree = nullptr;
+  return tree;
+}
+UserInterface*& WindowUi() {
+  static UserInterface* ui = nullptr;
+  return ui;
 }
 
 // Window and control geometry is given in twips; the screen has 15 twips to a pixel.
@@ -71,6 +82,7 @@ bool UseOpenGL() {
 }
 void SetUseOpenGL(bool useOpenGL) {
   UseOpenGLFlag() = useOpenGL;
+  Camera() = StartCamera(useOpenGL);
 }
 
 void SetPreviewHost(PreviewHost host) {
@@ -166,6 +178,7 @@ void frmPreview::btnBackColour_Click() {
 void frmPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   frmSettings->resize(width(), frmSettings->height());
+  if (!UseOpenGL()) MarkDirectXDeviceLost();
   surface_->setGeometry(0, frmSettings->height(), width(),
                         std::max(1, height() - frmSettings->height()));
 }
@@ -179,7 +192,10 @@ void frmPreview::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (!isMinimized() && Host().SavePlacement) Host().SavePlacement(this);
-  if (OpenWindow() == this) OpenWindow() = nullptr;
+  if (OpenWindow() == this) {
+    OpenWindow() = nullptr;
+    WindowUi() = nullptr;
+  }
   if (pointerSet_) {
     QApplication::restoreOverrideCursor();
     pointerSet_ = false;
@@ -240,12 +256,18 @@ frmPreview* PreviewWindow() {
   return OpenWindow().data();
 }
 
+UserInterface* PreviewUserInterface() {
+  return WindowUi();
+}
+
 bool PreviewOpen() {
   return !OpenWindow().isNull();
 }
 
-void OpenPreviewWindow(Tree& tree, UserInterface&) {
+void OpenPreviewWindow(Tree& tree, UserInterface& ui) {
   if (PreviewOpen()) return;
+  WindowTree() = &tree;
+  WindowUi() = &ui;
   auto* window = new frmPreview(tree);
   OpenWindow() = window;
   if (Host().RestorePlacement) Host().RestorePlacement(window);
@@ -263,33 +285,42 @@ PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui) {
 }
 
 void RefreshPreview(bool fast) {
-  // The second renderer is not part of this program yet: both choices draw with OpenGL.
-  DrawOpenGLPreview(fast);
-}
-
-void ResetPreview() {
-  frmPreview* window = PreviewWindow();
-  if (!window) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-    sub->close();
+  if (UseOpenGL()) {
+    DrawOpenGLPreview(fast);
   } else {
-    window->close();
+    DrawDirectXPreview(fast);
   }
 }
 
+void ResetPreview() {
+  if (frmPreview* window = PreviewWindow()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+      sub->close();
+    } else {
+      window->close();
+    }
+  }
+  ResetDirectXPreview(WindowTree() ? WindowTree()->IterationCount : 0);
+}
+
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
-  switch (btnIndex) {
-    case 0:
-      BuildSkeletonPreview(tree, ui);
-      break;
-    case 1:
-      BuildMeshPreview(tree, ui);
-      break;
-    case 2:
-      BuildLeafPreview(tree, ui);
-      break;
-    default:
-      return;
+  if (btnIndex < 0 || btnIndex > 2) return;
+  if (UseOpenGL()) {
+    if (btnIndex == 0) BuildSkeletonPreview(tree, ui);
+    if (btnIndex == 1) BuildMeshPreview(tree, ui);
+    if (btnIndex == 2) BuildLeafPreview(tree, ui);
+  } else {
+    WindowTree() = &tree;
+    const bool silhouette = PreviewOpen() && PreviewWindow()->tckSilhouette->isChecked();
+    PrelitModel& model = PrelitPreviewModel();
+    if (btnIndex == 0) BuildDirectXSkeleton(tree, ui, silhouette, model);
+    if (btnIndex == 1 || (btnIndex == 2 && !model.MeshBuilt)) {
+      InitGeometry(tree, ui, silhouette, model);
+    }
+    if (btnIndex == 2) {
+      InitLeafGeometry(tree, ui, silhouette, model);
+      InitLRLeafGeometry(tree, ui, model);
+    }
   }
   frmPreview* window = PreviewWindow();
   if (btnIndex == 0 && window) {

@@ -22,7 +22,8 @@ namespace grove {
 
 class PreviewSurface;
 
-// The renderer chosen at start-up for the whole run (yes: OpenGL).
+// The renderer chosen at start-up for the whole run (yes: the display-list renderer; no: the
+// pre-lit renderer). Choosing it also gives the camera that renderer's start values.
 bool UseOpenGL();
 void SetUseOpenGL(bool useOpenGL);
 
@@ -78,6 +79,9 @@ class frmPreview : public QWidget {
   bool unloaded_ = false;
   bool pointerSet_ = false;
 };
+
+// The user interface the window was opened with (null while it is closed).
+UserInterface* PreviewUserInterface();
 
 // The preview window while it is open, else null.
 frmPreview* PreviewWindow();
