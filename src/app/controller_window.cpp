@@ -1,0 +1,185 @@
+#include "app/controller_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTime>
+#include <cmath>
+#include <limits>
+
+#include "app/core_calls.h"
+#include "app/main_window.h"
+#include "app/twips.h"
+#include "app/window_ports.h"
+#include "model/number_format.h"
+#include "model/number_parse.h"
+#include "model/random.h"
+
+namespace grove::desktop {
+namespace {
+
+constexpr double CaptionPoints = 6.75;
+constexpr double ClientWidth = 2895;
+constexpr double ClientHeight = 2895;
+constexpr std::array<const char*, 4> StepCaptions = {"Create Skeleton", "Skin Trunk && Branches",
+                                                     "Generate Leaves", "Export to Verdanix"};
+
+template <class W>
+W* Place(W* widget, QWidget* parent, const char* name, double left, double top, double width,
+         double height) {
+  widget->setParent(parent);
+  widget->setObjectName(name);
+  widget->setFont(ScaledFont(CaptionPoints));
+  widget->setGeometry(TwipsRect(left, top, width, height));
+  return widget;
+}
+
+}  // namespace
+
+FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false), main_(main) {
+  setWindowTitle("Controller");
+  auto* client = new QWidget;
+  client->setFixedSize(TwipsSize(ClientWidth, ClientHeight));
+
+  // The label spans the seed box's height so that the enlarged caption is not clipped.
+  Place(new QLabel("Seed:"), client, "lblSeed", 240, 120, 480, 285)
+      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  txtTreeSeed_ = Place(new QLineEdit, client, "txtTreeSeed", 720, 120, 495, 285);
+  btnRandomSeed_ = Place(new QPushButton("RND"), client, "btnRandomSeed", 1320, 120, 495, 285);
+  tckAutoPreview_ = Place(new QCheckBox("Auto"), client, "tckAutoPreview", 2040, 150, 735, 255);
+  tckAutoPreview_->setChecked(true);
+  for (int i = 0; i < 4; ++i) {
+    const QByteArray name = "btnCtrl" + QByteArray::number(i);
+    btnCtrl_[i] = Place(new QPushButton(StepCaptions[i]), client, name.constData(), 120,
+                        480 + 480 * i, 1695, 375);
+    connect(btnCtrl_[i], &QPushButton::clicked, this, [this, i] { btnCtrl_Click(i); });
+  }
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray name = "btnPreview" + QByteArray::number(i);
+    btnPreview_[i] =
+        Place(new QPushButton("Preview"), client, name.constData(), 1920, 480 + 480 * i, 735, 375);
+    connect(btnPreview_[i], &QPushButton::clicked, this, [this, i] { btnPreview_Click(i); });
+  }
+  txtProgress_ = Place(new QLineEdit, client, "txtProgress", 0, 2400, ClientWidth, 285);
+  txtProgress_->setReadOnly(true);
+  txtProgress_->setFocusPolicy(Qt::NoFocus);
+  txtProgress_->setAlignment(Qt::AlignCenter);
+  QPalette yellow = txtProgress_->palette();
+  yellow.setColor(QPalette::Base, Qt::yellow);
+  yellow.setColor(QPalette::Text, Qt::black);
+  txtProgress_->setPalette(yellow);
+  txtProgress_->hide();
+  barProgress_ = Place(new QProgressBar, client, "barProgress", 0, 2640, ClientWidth, 255);
+  barProgress_->setRange(0, 100);
+  barProgress_->setTextVisible(false);
+  barProgress_->hide();
+
+  connect(btnRandomSeed_, &QPushButton::clicked, this, [this] { NewSeed(); });
+  connect(txtTreeSeed_, &QLineEdit::textChanged, this, &FrmControl::txtTreeSeed_Change);
+  setWidget(client);
+
+  // Load: a new seed, the first step. The main window restores the placement once the
+  // window sits in its area.
+  NewSeed();
+  SetControllerEnabled(0);
+}
+
+void FrmControl::SetControllerEnabled(int buttonPressed) {
+  step_ = std::clamp(buttonPressed, 0, 3);
+  ApplyEnabledStates();
+  emit StepChanged(step_);
+}
+
+void FrmControl::SetLocked(bool locked) {
+  locked_ = locked;
+  ApplyEnabledStates();
+}
+
+void FrmControl::ApplyEnabledStates() {
+  for (int i = 0; i < 4; ++i) btnCtrl_[i]->setEnabled(!locked_ && step_ >= i);
+  for (int i = 1; i < 4; ++i) btnPreview_[i - 1]->setEnabled(!locked_ && step_ >= i);
+  txtTreeSeed_->setEnabled(!locked_);
+  btnRandomSeed_->setEnabled(!locked_);
+  tckAutoPreview_->setEnabled(!locked_);
+}
+
+void FrmControl::NewSeed() {
+  const float secondsSinceMidnight =
+      static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+  const float r = NextRandom(secondsSinceMidnight);
+  main_.Tree().TreeSeed = std::floor(r * 100000.0f);
+  ShowSeed(main_.Tree().TreeSeed);
+}
+
+void FrmControl::ShowSeed(float seed) {
+  txtTreeSeed_->setText(QString::fromStdString(FormatShortest(seed)));
+}
+
+void FrmControl::txtTreeSeed_Change(const QString& text) {
+  const double value = LeadingNumber(text.toStdString());
+  // Only a positive number that a single can hold becomes the seed.
+  if (value > 0 && value <= std::numeric_limits<float>::max()) {
+    main_.Tree().TreeSeed = static_cast<float>(value);
+  }
+}
+
+void FrmControl::ShowProgress(const ProgressState& progress) {
+  txtProgress_->setVisible(progress.Visible);
+  barProgress_->setVisible(progress.Visible);
+  barProgress_->setValue(static_cast<int>(std::clamp(progress.Value, 0.0f, 100.0f)));
+  const QString text = QString::fromStdString(progress.Text);
+  if (txtProgress_->text() != text) txtProgress_->setText(text);
+}
+
+void FrmControl::btnCtrl_Click(int index) {
+  main_.RunExclusive("btnCtrl_Click", [this, index] { RunStep(index); });
+}
+
+void FrmControl::btnPreview_Click(int index) {
+  main_.RunExclusive("btnPreview_Click", [this, index] { ClickPreviewButton(index); });
+}
+
+void FrmControl::ClickPreviewButton(int index) {
+  if (PreviewPort* preview = main_.Preview()) preview->ShowStage(index);
+}
+
+void FrmControl::RunStep(int index) {
+  grove::Tree& tree = main_.Tree();
+  UserInterface& ui = main_.Ui();
+  const bool autoPreview = tckAutoPreview_->isChecked();
+  switch (index) {
+    case 0:
+      BackupSave(tree, ui);
+      if (!RunCreateSkeleton(tree, ui)) {
+        // Refused (the tree would be too large): nothing was grown, nothing to go on with.
+        SetControllerEnabled(0);
+        return;
+      }
+      if (autoPreview) ClickPreviewButton(0);
+      SetControllerEnabled(1);
+      break;
+    case 1:
+      RunSkinBranches(tree, ui);
+      if (autoPreview) ClickPreviewButton(1);
+      SetControllerEnabled(2);
+      break;
+    case 2:
+      if (!HasLeaves(tree)) {
+        ui.ShowWarning(std::string(NoLeavesText()));
+        return;
+      }
+      RunGenerateLeaves(tree, ui);
+      if (autoPreview) ClickPreviewButton(2);
+      SetControllerEnabled(3);
+      break;
+    case 3:
+      RunVerdanixExport(tree, ui);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace grove::desktop

@@ -1,0 +1,64 @@
+// frmControl: the seed, one button per generation step in pipeline order, a "Preview"
+// button beside each step, the "Auto" switch, and the progress text and bar. A step becomes
+// available only after the step before it has run; running an earlier step withdraws the
+// later ones.
+#pragma once
+
+#include <array>
+
+#include "app/child_window.h"
+#include "model/message_log.h"
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace grove::desktop {
+
+class FrmMain;
+
+class FrmControl : public ChildWindow {
+  Q_OBJECT
+ public:
+  explicit FrmControl(FrmMain& main);
+
+  // Step 0 nothing generated, 1 skeleton, 2 skinned, 3 leaves: step button i is enabled
+  // when the step is at least i, preview button i - 1 when it is at least i, and the main
+  // window's File > Export submenu follows the export button.
+  void SetControllerEnabled(int buttonPressed);
+  int Step() const { return step_; }
+  // While a stage, a preview build or an export runs every control that could start work
+  // or change the tree is disabled; unlocking restores the step's enabled states.
+  void SetLocked(bool locked);
+
+  // Draws a new seed from the clock and shows it.
+  void NewSeed();
+  // Shows the seed as text in its shortest form (which stores it again).
+  void ShowSeed(float seed);
+  void ShowProgress(const ProgressState& progress);
+  void ClickPreviewButton(int index);
+
+ signals:
+  void StepChanged(int step);
+
+ private:
+  void btnCtrl_Click(int index);
+  void btnPreview_Click(int index);
+  void txtTreeSeed_Change(const QString& text);
+  void RunStep(int index);
+  void ApplyEnabledStates();
+
+  FrmMain& main_;
+  int step_ = 0;
+  bool locked_ = false;
+  QLineEdit* txtTreeSeed_;
+  QPushButton* btnRandomSeed_;
+  QCheckBox* tckAutoPreview_;
+  std::array<QPushButton*, 4> btnCtrl_{};
+  std::array<QPushButton*, 3> btnPreview_{};
+  QLineEdit* txtProgress_;
+  QProgressBar* barProgress_;
+};
+
+}  // namespace grove::desktop

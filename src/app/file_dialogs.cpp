@@ -1,0 +1,74 @@
+#include "app/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "app/program_identity.h"
+
+namespace grove::desktop {
+namespace {
+
+FileDialogAnswerer& Answerer() {
+  static FileDialogAnswerer answerer;
+  return answerer;
+}
+
+QString TranslatePatterns(const QString& patterns) {
+  QStringList out;
+  for (QString p : patterns.split(';', Qt::SkipEmptyParts)) {
+    p = p.trimmed();
+    if (p == "*.*") p = "*";
+    if (!p.isEmpty() && !out.contains(p)) out.push_back(p);
+  }
+  if (out.isEmpty()) out.push_back("*");
+  return out.join(' ');
+}
+
+// The extension of the first pattern of the filter, as "gtf", or empty.
+QString FirstExtension(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  if (parts.size() < 2) return {};
+  const QString first = parts[1].split(';').front().trimmed();
+  if (!first.startsWith("*.")) return {};
+  const QString ext = first.mid(2);
+  return ext.contains('*') || ext.contains('?') ? QString() : ext;
+}
+
+}  // namespace
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  static const QRegularExpression trailingPatterns(R"(\s*\([^()]*\)\s*$)");
+  QStringList entries;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    description.remove(trailingPatterns);
+    description = description.trimmed();
+    const QString patterns = TranslatePatterns(parts[i + 1]);
+    entries.push_back(description.isEmpty() ? patterns : description + " (" + patterns + ")");
+  }
+  if (entries.isEmpty()) entries.push_back("All Files (*)");
+  return entries.join(";;");
+}
+
+void SetFileDialogAnswerer(FileDialogAnswerer answerer) {
+  Answerer() = std::move(answerer);
+}
+
+std::string RunFileDialog(QWidget* parent, bool save, const std::string& initialName,
+                          const std::string& filter) {
+  const FileDialogRequest request{save, QString::fromStdString(initialName), QtFileFilter(filter)};
+  if (Answerer()) return Answerer()(request).toStdString();
+  QFileDialog dialog(parent, ProgramTitle);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilter(request.filter);
+  if (save) dialog.setDefaultSuffix(FirstExtension(filter));
+  if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? std::string() : files.front().toStdString();
+}
+
+}  // namespace grove::desktop

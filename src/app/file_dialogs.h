@@ -1,0 +1,32 @@
+// The open and save dialogs. Filters come in the form "Description|*.ext|Description|*.*".
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace grove::desktop {
+
+// "Grovecraft Files (*.gtf)|*.gtf|All Files (*.*)|*.*" becomes
+// "Grovecraft Files (*.gtf);;All Files (*)": each description keeps its words, its patterns
+// (";"-separated in the input) follow in parentheses, and "*.*" matches every file.
+QString QtFileFilter(const std::string& filter);
+
+struct FileDialogRequest {
+  bool save;  // false: open
+  QString initialName;
+  QString filter;  // translated
+};
+
+// Answers a dialog instead of showing it (tests); empty shows dialogs for real.
+using FileDialogAnswerer = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogAnswerer(FileDialogAnswerer answerer);
+
+// The chosen full path, or empty when the user cancels. The save dialog asks before it
+// replaces a file and adds the first filter's extension to a name without one.
+std::string RunFileDialog(QWidget* parent, bool save, const std::string& initialName,
+                          const std::string& filter);
+
+}  // namespace grove::desktop

@@ -1,0 +1,98 @@
+// frmMain: the program's one main window. It holds every other window as a child, carries
+// the File, View and Help menus, and makes sure that while a stage, a preview build or an
+// export runs nothing else can start or change the tree.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/controller_window.h"
+#include "app/desktop_user_interface.h"
+#include "app/message_window.h"
+#include "app/window_ports.h"
+#include "model/tree.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace grove::desktop {
+
+class FrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  FrmMain(grove::Tree& tree, bool useOpenGL);
+  ~FrmMain() override;
+
+  // The load steps: opens the controller, the editors and the message window, then writes
+  // the start-up lines to the log.
+  void Load();
+
+  grove::Tree& Tree() { return tree_; }
+  DesktopUserInterface& Ui() { return ui_; }
+  bool UseOpenGL() const { return useOpenGL_; }
+  QMdiArea* MdiArea() const { return mdiArea_; }
+
+  FrmControl* Controller() const { return controller_; }
+  FrmMessages* Messages() const { return messages_; }
+  // The message window, loaded again when it was closed.
+  FrmMessages& OpenMessages();
+
+  // The windows that plug in later. Without them their buttons and menu entries do nothing.
+  void SetPreview(std::unique_ptr<PreviewPort> preview) { preview_ = std::move(preview); }
+  PreviewPort* Preview() const { return preview_.get(); }
+  void SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf);
+
+  QMenu* FileMenu() const { return fileMenu_; }
+  QMenu* ExportMenu() const { return exportMenu_; }
+  QMenu* ViewMenu() const { return viewMenu_; }
+  QMenu* HelpMenu() const { return helpMenu_; }
+
+  // Runs work that reads or changes the tree (a stage, a preview build, an export, a file
+  // operation) with the controller's commands, the menus and the editors disabled, and the
+  // windows still repainting. A call while another runs is ignored and returns false.
+  bool RunExclusive(std::string_view moduleName, const std::function<void()>& work);
+  bool IsBusy() const { return busy_; }
+
+  // After a tree file was loaded: closes the preview, shows the seed, sets the controller
+  // back to its first step and refreshes the editors.
+  void RefreshAfterLoad();
+
+  void OpenFile();
+  void SaveFile(bool forceDialog);
+  void ShowAbout();
+  // File > Exit: ends the program at once; the child windows do not save their placement.
+  void ExitNow();
+  // How File > Exit ends the program; tests replace it.
+  static std::function<void()>& ExitHandler();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void OpenController();
+  void ApplyEnabledStates();
+  void Export(std::string_view moduleName, void (*exporter)(grove::Tree&, UserInterface&));
+
+  grove::Tree& tree_;
+  bool useOpenGL_;
+  DesktopUserInterface ui_;
+  QMdiArea* mdiArea_;
+  QPointer<FrmControl> controller_;
+  QPointer<FrmMessages> messages_;
+  std::unique_ptr<PreviewPort> preview_;
+  std::unique_ptr<EditorPort> growthEditor_;
+  std::unique_ptr<EditorPort> leafEditor_;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* exportMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  bool busy_ = false;
+  bool exportReady_ = false;
+};
+
+}  // namespace grove::desktop

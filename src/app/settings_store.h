@@ -1,0 +1,23 @@
+// The per-user settings store: text values addressed by application, section and key.
+//
+// Application A is the QSettings store of organisation "Verdanix" and application A, in the
+// native format and user scope, and the section is its group: on Linux the window placements are
+// in ~/.config/Verdanix/Verdanix Grovecraft.conf under [GrvSettings], and the scene
+// program's own entries, which this program only reads, in ~/.config/Verdanix/Verdanix.conf
+// under [Options] and [Filepaths].
+#pragma once
+
+#include <string>
+
+namespace grove::desktop {
+
+inline constexpr const char* SettingsOrganisation = "Verdanix";
+
+std::string ReadStoreValue(const std::string& application, const std::string& section,
+                           const std::string& key, const std::string& def);
+void WriteStoreValue(const std::string& application, const std::string& section,
+                     const std::string& key, const std::string& value);
+bool StoreHasKey(const std::string& application, const std::string& section,
+                 const std::string& key);
+
+}  // namespace grove::desktop

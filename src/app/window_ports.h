@@ -1,0 +1,33 @@
+// What the main window and the controller ask of the windows that plug into the shell: the
+// 3-D preview and the two parameter editors. Until a window is attached its buttons and
+// menu entries do nothing.
+#pragma once
+
+namespace grove::desktop {
+
+class PreviewPort {
+ public:
+  virtual ~PreviewPort() = default;
+  // Builds the preview model of a stage (0 skeleton, 1 trunk and branch mesh, 2 leaves)
+  // with the renderer chosen at start-up and shows it: opens the preview window, or
+  // redraws it when it is open.
+  virtual void ShowStage(int stage) = 0;
+  // Closes the preview window and drops the prepared model, so that the next request
+  // builds afresh from the tree.
+  virtual void ResetPreview() = 0;
+  // A stage, a preview build or an export runs: nothing in the window may start work or
+  // change the tree until it is unlocked.
+  virtual void SetLocked(bool) {}
+};
+
+class EditorPort {
+ public:
+  virtual ~EditorPort() = default;
+  // Shows the window, loading it again when it was closed.
+  virtual void Show() = 0;
+  // The tree's parameters were replaced by a loaded file.
+  virtual void RefreshAfterLoad() = 0;
+  virtual void SetLocked(bool locked) = 0;
+};
+
+}  // namespace grove::desktop

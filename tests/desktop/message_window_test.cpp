@@ -1,0 +1,70 @@
+#include <QAction>
+#include <QMenu>
+
+#include "desktop_fixture.h"
+
+namespace grove::desktop::test {
+namespace {
+
+using MessageWindowTest = DesktopTest;
+
+TEST_F(MessageWindowTest, ClosingDiscardsTheLogAndTheNextMessageOpensItAgain) {
+  Start();
+  main->Messages()->close();
+  EXPECT_EQ(main->Messages(), nullptr);
+  EXPECT_TRUE(main->Ui().Log().Text.empty());
+  main->Ui().NewMessage("  x  ", true);
+  ASSERT_NE(main->Messages(), nullptr);
+  EXPECT_TRUE(main->Messages()->isVisible());
+  EXPECT_EQ(LogLines(), QStringList({"x", QString(48, '-')}));
+}
+
+TEST_F(MessageWindowTest, ViewMessagesReopensAnEmptyLog) {
+  Start();
+  main->Messages()->close();
+  for (QAction* a : main->ViewMenu()->actions()) {
+    if (a->text() == "&Messages") a->trigger();
+  }
+  ASSERT_NE(main->Messages(), nullptr);
+  EXPECT_EQ(main->Messages()->LogText(), "");
+}
+
+TEST_F(MessageWindowTest, ReportedErrorsShowAWarningBox) {
+  Start();
+  main->Ui().ReportError("OutputXFile", "Disk full", 61);
+  main->Ui().ReportError("", "Bad file", 0);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  const QStringList lines = boxes[0].text.split('\n');
+  ASSERT_GE(lines.size(), 6);
+  EXPECT_EQ(lines[0], "An unexpected error has occured: ");
+  EXPECT_EQ(lines[1], "Disk full");
+  EXPECT_EQ(lines[2], "Error Number: 61");
+  EXPECT_EQ(lines[3], "Module: OutputXFile");
+  EXPECT_EQ(boxes[1].text, "An unexpected error has occured: \nBad file\nError Number: 0\n");
+}
+
+TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+  Start();
+  QStringList captions;
+  for (QAction* a : main->FileMenu()->actions()) {
+    captions << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
+  }
+  EXPECT_EQ(captions, QStringList({"&Open Ctrl+O", "&Save Ctrl+S", "Save &As F12", "-", "&Export ",
+                                   "-", "&Exit "}));
+  captions.clear();
+  for (QAction* a : main->ExportMenu()->actions()) captions << a->text();
+  EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)"}));
+  captions.clear();
+  for (QAction* a : main->ViewMenu()->actions()) captions << a->text();
+  EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages"}));
+  captions.clear();
+  for (QAction* a : main->HelpMenu()->actions()) captions << a->text();
+  EXPECT_EQ(captions, QStringList({"&About..."}));
+  // The entries of windows that are not attached do nothing harmful.
+  for (QAction* a : main->ViewMenu()->actions()) a->trigger();
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace grove::desktop::test

@@ -1,0 +1,91 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "app/program_identity.h"
+#include "app/twips.h"
+#include "app/window_placement.h"
+#include "desktop_fixture.h"
+#include "model/number_format.h"
+
+namespace grove::desktop::test {
+namespace {
+
+using PlacementTest = DesktopTest;
+
+std::string Stored(const std::string& key) {
+  return ReadStoreValue(ProgramTitle, PlacementSection, key, "(missing)");
+}
+
+QAction* MenuItem(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == caption) return a;
+  }
+  return nullptr;
+}
+
+TEST_F(PlacementTest, FirstRunOpensTheWindowsAtTheTopLeftAndTheLogAtItsSmallestSize) {
+  Start();
+  EXPECT_EQ(main->Controller()->pos(), QPoint(0, 0));
+  EXPECT_EQ(main->Messages()->pos(), QPoint(0, 0));
+  EXPECT_EQ(main->Messages()->size(), TwipsSize(2000, 1500));
+}
+
+TEST_F(PlacementTest, ClosingTheProgramKeepsPlacementsForTheNextStart) {
+  Start();
+  main->Controller()->move(60, 90);
+  main->Messages()->setGeometry(300, 20, 500, 400);
+  main->close();
+  EXPECT_EQ(Stored("frmControlLeft"), FormatShortest(static_cast<float>(PixelsToTwips(60))));
+  EXPECT_EQ(Stored("frmControlTop"), FormatShortest(static_cast<float>(PixelsToTwips(90))));
+  EXPECT_EQ(Stored("frmControlWidth"), "(missing)");
+  EXPECT_EQ(Stored("frmControlHeight"), "(missing)");
+  EXPECT_EQ(Stored("frmMessagesWidth"), FormatShortest(static_cast<float>(PixelsToTwips(500))));
+
+  Start();
+  EXPECT_EQ(main->Controller()->pos(), QPoint(60, 90));
+  EXPECT_EQ(main->Messages()->geometry(), QRect(300, 20, 500, 400));
+}
+
+TEST_F(PlacementTest, FileExitEndsWithoutSavingPlacements) {
+  int exits = 0;
+  const std::function<void()> realExit = FrmMain::ExitHandler();
+  FrmMain::ExitHandler() = [&] { ++exits; };
+  Start();
+  main->Controller()->move(60, 90);
+  main->close();
+  Start();
+  main->Controller()->move(200, 100);
+  MenuItem(main->FileMenu(), "&Exit")->trigger();
+  FrmMain::ExitHandler() = realExit;
+  EXPECT_EQ(exits, 1);
+  main.reset();
+  EXPECT_EQ(Stored("frmControlLeft"), FormatShortest(static_cast<float>(PixelsToTwips(60))));
+}
+
+TEST_F(PlacementTest, StoredTextsThatAreNotNumbersCountByTheirLeadingNumber) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "frmControlLeft", "abc");
+  WriteStoreValue(ProgramTitle, PlacementSection, "frmControlTop",
+                  FormatShortest(static_cast<float>(PixelsToTwips(40))) + "xyz");
+  WriteStoreValue(ProgramTitle, PlacementSection, "frmMessagesLeft", "1e30");
+  Start();
+  EXPECT_EQ(main->Controller()->pos(), QPoint(0, 40));
+  EXPECT_TRUE(main->Messages()->isVisible());
+}
+
+TEST_F(PlacementTest, MessageWindowNeverGetsSmallerThanItsMinimum) {
+  Start();
+  main->Messages()->resize(TwipsSize(1000, 800));
+  EXPECT_EQ(main->Messages()->size(), TwipsSize(2000, 1500));
+}
+
+TEST_F(PlacementTest, MinimisedWindowWritesNothing) {
+  Start();
+  main->Messages()->move(100, 100);
+  main->Messages()->showMinimized();
+  main->Messages()->close();
+  EXPECT_EQ(Stored("frmMessagesLeft"), "(missing)");
+}
+
+}  // namespace
+}  // namespace grove::desktop::test

@@ -1,0 +1,70 @@
+#include "app/program_identity.h"
+#include "desktop_fixture.h"
+
+namespace grove::desktop::test {
+namespace {
+
+using StartupTest = DesktopTest;
+
+TEST_F(StartupTest, LogShowsTheStartupLinesNewestOnTop) {
+  Start();
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 6) << main->OpenMessages().LogText().toStdString();
+  const QString separator(48, '-');
+  EXPECT_EQ(lines[0], "V E R D A N I X   G R O V E C R A F T");
+  EXPECT_EQ(lines[1], "version 1.2 (BETA)");
+  EXPECT_TRUE(lines[2].endsWith(QString::number(QDate::currentDate().year())))
+      << lines[2].toStdString();
+  EXPECT_EQ(lines[3], separator);
+  EXPECT_TRUE(lines[4].startsWith("Grovecraft started: ")) << lines[4].toStdString();
+  EXPECT_EQ(lines[5], separator);
+  EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft");
+  EXPECT_TRUE(main->isMaximized() || main->isVisible());
+}
+
+TEST_F(StartupTest, StartedLineFormatsTimeAndDate) {
+  const QDateTime when(QDate(2002, 3, 3), QTime(9, 5));
+  EXPECT_EQ(StartedLine(when, QLocale::c()), "Grovecraft started: 09:05 3-Mar-2002");
+  EXPECT_EQ(StartedLine(QDateTime(QDate(2026, 12, 24), QTime(23, 59)), QLocale::c()),
+            "Grovecraft started: 23:59 24-Dec-2026");
+}
+
+TEST_F(StartupTest, RendererSettingDecidesOrAsks) {
+  const struct {
+    const char* setting;  // nullptr: key missing
+    bool asks;
+    bool openGL;  // the answer to the question is Yes
+  } cases[] = {{"1", false, true},  {"0", false, false},   {nullptr, true, true},
+               {"2", true, true},   {"yes", false, false}, {"", false, false},
+               {" 1", false, true}, {"-1", true, true}};
+  for (const auto& c : cases) {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Verdanix", "Verdanix");
+    if (c.setting) {
+      store.setValue("Options/OpenGL", c.setting);
+    } else {
+      store.remove("Options/OpenGL");
+    }
+    store.sync();
+    boxes.clear();
+    EXPECT_EQ(ChooseRenderer(), c.openGL) << (c.setting ? c.setting : "(missing)");
+    ASSERT_EQ(boxes.size(), c.asks ? 1u : 0u) << (c.setting ? c.setting : "(missing)");
+    if (c.asks) {
+      EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
+      EXPECT_EQ(boxes[0].text, "Use OpenGL View?\n(Click No to use DirectX)");
+    }
+  }
+  // The answer is never written back.
+  EXPECT_EQ(ReadStoreValue("Verdanix", "Options", "OpenGL", "none"), "-1");
+}
+
+TEST_F(StartupTest, NoAnswerSelectsDirectX) {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Verdanix", "Verdanix")
+      .remove("Options/OpenGL");
+  SetMessageBoxAnswerer([](const MessageBoxRequest&) { return QMessageBox::No; });
+  FrmMain& m = Start();
+  EXPECT_FALSE(m.UseOpenGL());
+  EXPECT_FALSE(StoreHasKey("Verdanix", "Options", "OpenGL"));
+}
+
+}  // namespace
+}  // namespace grove::desktop::test
