@@ -13,9 +13,13 @@
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
+#include "export/pov_export.h"
+#include "generation/leaves.h"
+#include "generation/skin.h"
 #include "model/number_format.h"
-#include "model/number_parse.h"
 #include "model/random.h"
+#include "treefile/tree_file.h"
+#include "treefile/tree_file_values.h"
 
 namespace grove::desktop {
 namespace {
@@ -114,11 +118,11 @@ void FrmControl::NewSeed() {
 }
 
 void FrmControl::ShowSeed(float seed) {
-  txtTreeSeed_->setText(QString::fromStdString(FormatShortest(seed)));
+  txtTreeSeed_->setText(QString::fromStdString(FormatShortestSingle(seed)));
 }
 
 void FrmControl::txtTreeSeed_Change(const QString& text) {
-  const double value = LeadingNumber(text.toStdString());
+  const double value = ParseNumber(text.toStdString());
   // Only a positive number that a single can hold becomes the seed.
   if (value > 0 && value <= std::numeric_limits<float>::max()) {
     main_.Tree().TreeSeed = static_cast<float>(value);
@@ -151,7 +155,7 @@ void FrmControl::RunStep(int index) {
   const bool autoPreview = tckAutoPreview_->isChecked();
   switch (index) {
     case 0:
-      BackupSave(tree, ui);
+      SaveTreeFile(tree, ui, false, true);
       if (!RunCreateSkeleton(tree, ui)) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
@@ -161,21 +165,22 @@ void FrmControl::RunStep(int index) {
       SetControllerEnabled(1);
       break;
     case 1:
-      RunSkinBranches(tree, ui);
+      SkinBranches(tree, ui);
       if (autoPreview) ClickPreviewButton(1);
       SetControllerEnabled(2);
       break;
     case 2:
-      if (!HasLeaves(tree)) {
-        ui.ShowWarning(std::string(NoLeavesText()));
+      if (!TreeHasLeaves(tree)) {
+        ui.ShowWarning(std::string(NoLeavesWarning));
         return;
       }
-      RunGenerateLeaves(tree, ui);
+      GenerateLeaves(tree, ui);
+      BuildLeafMeshes(tree, ui);
       if (autoPreview) ClickPreviewButton(2);
       SetControllerEnabled(3);
       break;
     case 3:
-      RunVerdanixExport(tree, ui);
+      OutputPOVFile(tree, ui);
       break;
     default:
       break;

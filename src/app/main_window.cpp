@@ -11,11 +11,14 @@
 
 #include "app/about_window.h"
 #include "app/controller_window.h"
-#include "app/core_calls.h"
 #include "app/message_window.h"
 #include "app/program_art.h"
 #include "app/program_identity.h"
 #include "app/startup.h"
+#include "export/obj_export.h"
+#include "export/pov_export.h"
+#include "export/x_export.h"
+#include "treefile/tree_file.h"
 
 namespace grove::desktop {
 
@@ -43,10 +46,10 @@ void FrmMain::BuildMenus() {
   fileMenu_->addSeparator();
   exportMenu_ = fileMenu_->addMenu("&Export");
   exportMenu_->addAction("&Verdanix/POV-Ray", this,
-                         [this] { Export("OutputPOVFile", &RunVerdanixExport); });
-  exportMenu_->addAction("Direct&X (*.x)", this, [this] { Export("OutputXFile", &RunXExport); });
+                         [this] { Export("OutputPOVFile", &OutputPOVFile); });
+  exportMenu_->addAction("Direct&X (*.x)", this, [this] { Export("OutputXFile", &OutputXFile); });
   exportMenu_->addAction("&Wavefront (*.OBJ)", this,
-                         [this] { Export("OutputOBJFile", &RunObjExport); });
+                         [this] { Export("OutputOBJFile", &OutputOBJFile); });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Exit", this, [this] { ExitNow(); });
 
@@ -157,16 +160,17 @@ void FrmMain::RefreshAfterLoad() {
 
 void FrmMain::OpenFile() {
   RunExclusive("OpenTreeFile", [this] {
-    const std::string path = ui_.ShowOpenDialog(tree_.FilePath, std::string(TreeFilter()));
-    if (!path.empty()) RunOpen(tree_, ui_, path);
+    const std::string path = ui_.ShowOpenDialog(tree_.FilePath, std::string(TreeFileFilter));
+    if (!path.empty()) OpenTreeFile(tree_, ui_, path);
   });
 }
 
 void FrmMain::SaveFile(bool forceDialog) {
-  RunExclusive("SaveTreeFile", [this, forceDialog] { RunSave(tree_, ui_, forceDialog); });
+  RunExclusive("SaveTreeFile",
+               [this, forceDialog] { SaveTreeFile(tree_, ui_, forceDialog, false); });
 }
 
-void FrmMain::Export(std::string_view moduleName, void (*exporter)(grove::Tree&, UserInterface&)) {
+void FrmMain::Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&)) {
   RunExclusive(moduleName, [this, exporter] { exporter(tree_, ui_); });
 }
 

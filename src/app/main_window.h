@@ -76,7 +76,7 @@ class FrmMain : public QMainWindow {
   void BuildMenus();
   void OpenController();
   void ApplyEnabledStates();
-  void Export(std::string_view moduleName, void (*exporter)(grove::Tree&, UserInterface&));
+  void Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&));
 
   grove::Tree& tree_;
   bool useOpenGL_;

@@ -7,13 +7,13 @@
 #include "app/message_boxes.h"
 #include "app/program_identity.h"
 #include "app/settings_store.h"
-#include "model/number_parse.h"
 #include "model/templates.h"
+#include "treefile/tree_file_values.h"
 
 namespace grove::desktop {
 
 RendererChoice RendererFromSetting(const std::string& text) {
-  const double value = LeadingNumber(text);
+  const double value = ParseNumber(text);
   if (value == 0) return RendererChoice::DirectX;
   if (value == 1) return RendererChoice::OpenGL;
   return RendererChoice::Ask;

@@ -6,19 +6,19 @@
 #include "app/settings_store.h"
 #include "app/twips.h"
 #include "model/number_format.h"
-#include "model/number_parse.h"
+#include "treefile/tree_file_values.h"
 
 namespace grove::desktop {
 namespace {
 
 int ReadTwipsAsPixels(const std::string& key) {
   const std::string text = ReadStoreValue(ProgramTitle, PlacementSection, key, "0");
-  return TwipsToPixels(static_cast<float>(LeadingNumber(text)));
+  return TwipsToPixels(static_cast<float>(ParseNumber(text)));
 }
 
 void WriteTwips(const std::string& key, int pixels) {
   WriteStoreValue(ProgramTitle, PlacementSection, key,
-                  FormatShortest(static_cast<float>(PixelsToTwips(pixels))));
+                  FormatShortestSingle(static_cast<float>(PixelsToTwips(pixels))));
 }
 
 }  // namespace

@@ -325,15 +325,6 @@ std::string FormatFixed(double value, int decimals) {
   return s;
 }
 
-std::string FormatShortest(float value) {
-  if (!std::isfinite(value)) return "0";
-  if (value == 0) return "0";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
-}
-
 std::string FormatTwoDigits(long long value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');

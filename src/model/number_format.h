@@ -112,10 +112,6 @@ std::string FormatShortestSingle(float value);
 // zero, never "-0.0".
 std::string FormatFixed(double value, int decimals);
 
-// The shortest decimal text that reads back as the same single: "12.5", "40321", "-0.25",
-// "1e+20". Not-a-number and infinities give "0".
-std::string FormatShortest(float value);
-
 // At least two digits with leading zeros, as the display format "00".
 std::string FormatTwoDigits(long long value);
 

@@ -36,11 +36,12 @@ TEST_F(PlacementTest, ClosingTheProgramKeepsPlacementsForTheNextStart) {
   main->Controller()->move(60, 90);
   main->Messages()->setGeometry(300, 20, 500, 400);
   main->close();
-  EXPECT_EQ(Stored("frmControlLeft"), FormatShortest(static_cast<float>(PixelsToTwips(60))));
-  EXPECT_EQ(Stored("frmControlTop"), FormatShortest(static_cast<float>(PixelsToTwips(90))));
+  EXPECT_EQ(Stored("frmControlLeft"), FormatShortestSingle(static_cast<float>(PixelsToTwips(60))));
+  EXPECT_EQ(Stored("frmControlTop"), FormatShortestSingle(static_cast<float>(PixelsToTwips(90))));
   EXPECT_EQ(Stored("frmControlWidth"), "(missing)");
   EXPECT_EQ(Stored("frmControlHeight"), "(missing)");
-  EXPECT_EQ(Stored("frmMessagesWidth"), FormatShortest(static_cast<float>(PixelsToTwips(500))));
+  EXPECT_EQ(Stored("frmMessagesWidth"),
+            FormatShortestSingle(static_cast<float>(PixelsToTwips(500))));
 
   Start();
   EXPECT_EQ(main->Controller()->pos(), QPoint(60, 90));
@@ -60,13 +61,13 @@ TEST_F(PlacementTest, FileExitEndsWithoutSavingPlacements) {
   FrmMain::ExitHandler() = realExit;
   EXPECT_EQ(exits, 1);
   main.reset();
-  EXPECT_EQ(Stored("frmControlLeft"), FormatShortest(static_cast<float>(PixelsToTwips(60))));
+  EXPECT_EQ(Stored("frmControlLeft"), FormatShortestSingle(static_cast<float>(PixelsToTwips(60))));
 }
 
 TEST_F(PlacementTest, StoredTextsThatAreNotNumbersCountByTheirLeadingNumber) {
   WriteStoreValue(ProgramTitle, PlacementSection, "frmControlLeft", "abc");
   WriteStoreValue(ProgramTitle, PlacementSection, "frmControlTop",
-                  FormatShortest(static_cast<float>(PixelsToTwips(40))) + "xyz");
+                  FormatShortestSingle(static_cast<float>(PixelsToTwips(40))) + "xyz");
   WriteStoreValue(ProgramTitle, PlacementSection, "frmMessagesLeft", "1e30");
   Start();
   EXPECT_EQ(main->Controller()->pos(), QPoint(0, 40));
