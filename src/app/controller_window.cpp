@@ -9,12 +9,12 @@
 #include <cmath>
 #include <limits>
 
-#include "app/core_calls.h"
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
 #include "export/pov_export.h"
 #include "generation/leaves.h"
+#include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/number_format.h"
 #include "model/random.h"
@@ -156,7 +156,7 @@ void FrmControl::RunStep(int index) {
   switch (index) {
     case 0:
       SaveTreeFile(tree, ui, false, true);
-      if (!RunCreateSkeleton(tree, ui)) {
+      if (!CreateSkeleton(tree, ui)) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
         return;
