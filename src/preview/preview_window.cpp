@@ -37,11 +37,7 @@ QPointer<frmPreview>& OpenWindow() {
   return window;
 }
 
-// The tree and user interface of the last opening; the program has one of each for its run.
-Tree*& WindowTree() {
-  static Tree* tree = nullptr;
-  return tree;
-}
+// The user interface of the open window.
 UserInterface*& WindowUi() {
   static UserInterface* ui = nullptr;
   return ui;
@@ -266,7 +262,6 @@ bool PreviewOpen() {
 
 void OpenPreviewWindow(Tree& tree, UserInterface& ui) {
   if (PreviewOpen()) return;
-  WindowTree() = &tree;
   WindowUi() = &ui;
   auto* window = new frmPreview(tree);
   OpenWindow() = window;
@@ -300,7 +295,8 @@ void ResetPreview() {
       window->close();
     }
   }
-  ResetDirectXPreview(WindowTree() ? WindowTree()->IterationCount : 0);
+  // The next build sizes the ranges for its tree.
+  ResetDirectXPreview(std::max(0, static_cast<int>(PrelitPreviewModel().Ranges.size()) - 2));
 }
 
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
@@ -310,7 +306,6 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
     if (btnIndex == 1) BuildMeshPreview(tree, ui);
     if (btnIndex == 2) BuildLeafPreview(tree, ui);
   } else {
-    WindowTree() = &tree;
     const bool silhouette = PreviewOpen() && PreviewWindow()->tckSilhouette->isChecked();
     PrelitModel& model = PrelitPreviewModel();
     if (btnIndex == 0) BuildDirectXSkeleton(tree, ui, silhouette, model);
