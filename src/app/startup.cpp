@@ -8,6 +8,7 @@
 #include "app/program_identity.h"
 #include "app/settings_store.h"
 #include "model/templates.h"
+#include "preview/preview_port.h"
 #include "treefile/tree_file_values.h"
 
 namespace grove::desktop {
@@ -50,6 +51,7 @@ std::unique_ptr<FrmMain> StartProgram(Tree& tree) {
   const bool useOpenGL = ChooseRenderer();
   BuildDefaultTree(tree);
   auto main = std::make_unique<FrmMain>(tree, useOpenGL);
+  AttachPreview(*main);
   // Centred on the whole screen also where no window manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     main->setGeometry(screen->availableGeometry());
