@@ -1,5 +1,6 @@
 #include "preview/preview_port.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -34,6 +35,8 @@ class PreviewWindowPort : public desktop::PreviewPort {
 
 void AttachPreview(desktop::FrmMain& main) {
   SetUseOpenGL(main.UseOpenGL());
+  // The offscreen platform has no windows to draw into: the preview stays detached there.
+  if (QGuiApplication::platformName() == "offscreen") return;
   QPointer<QMdiArea> area = main.MdiArea();
   PreviewHost host;
   host.Show = [area](QWidget* window) {
