@@ -48,9 +48,14 @@ void AttachPreview(desktop::FrmMain& main) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const QSize design = window->size();
     sub->setWidget(window);
     area->addSubWindow(sub);
     desktop::RestoreWindowPlacement(*sub, PlacementName, true);
+    // No stored size yet (or one below the window's limits): the design size.
+    if (sub->width() < window->minimumWidth() || sub->height() < window->minimumHeight()) {
+      sub->resize(design + QSize(8, 28));
+    }
     sub->show();
   };
   host.SavePlacement = [](QWidget* window) {
