@@ -8,30 +8,14 @@
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
 #include "model/templates.h"
-#include "model/user_interface.h"
 #include "support/large_tree.h"
+#include "support/null_ui.h"
 #include "treefile/file_access.h"
 #include "treefile/tree_file.h"
 
 namespace {
 
-class QuietUi : public grove::UserInterface {
- public:
-  void ShowLog(const grove::MessageLog&, const std::vector<std::string>&) override {}
-  void ShowProgress(const grove::ProgressState&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ProcessPendingEvents() override {}
-  void Beep() override {}
-  void SetBusyCursor(bool) override {}
-  std::string ShowSaveDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ShowOpenDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ReadSetting(const std::string&, const std::string&, const std::string&,
-                          const std::string& def) override {
-    return def;
-  }
-  std::string DataFolder() override { return {}; }
-};
+using QuietUi = grove::bench::NullUi;
 
 grove::Tree TwentyIterationTree() {
   grove::Tree tree;

@@ -114,4 +114,16 @@ std::string ExportNameProblem(const Tree& tree, bool withVariations) {
   return {};
 }
 
+bool ExportAllowed(const Tree& tree, UserInterface& ui, bool withVariations) {
+  if (!ModelComplete(tree)) {
+    ui.ShowWarning(std::string(ModelIncompleteMessage));
+    return false;
+  }
+  if (std::string problem = ExportNameProblem(tree, withVariations); !problem.empty()) {
+    ui.ShowWarning(problem);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace grove

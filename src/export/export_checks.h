@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/tree.h"
+#include "model/user_interface.h"
 
 namespace grove {
 
@@ -24,5 +25,8 @@ inline constexpr std::string_view ModelIncompleteMessage =
 // must not start with a digit; two variations may not share a name. Otherwise the message
 // that refuses the export, naming the name and why.
 std::string ExportNameProblem(const Tree& tree, bool withVariations);
+
+// Both checks above; a refusal is shown as a warning. True when the export may write.
+bool ExportAllowed(const Tree& tree, UserInterface& ui, bool withVariations);
 
 }  // namespace grove

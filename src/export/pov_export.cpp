@@ -39,14 +39,7 @@ bool OutputPOVFile(Tree& tree, UserInterface& ui) {
 }
 
 bool OutputPOVFileTo(Tree& tree, UserInterface& ui, const std::string& libraryFolder) {
-  if (!ModelComplete(tree)) {
-    ui.ShowWarning(std::string(ModelIncompleteMessage));
-    return false;
-  }
-  if (std::string problem = ExportNameProblem(tree, true); !problem.empty()) {
-    ui.ShowWarning(problem);
-    return false;
-  }
+  if (!ExportAllowed(tree, ui, true)) return false;
   if (libraryFolder.empty()) {
     ui.ShowWarning(
         "Cannot export to Verdanix: no library folder is set (the Verdanix setting "

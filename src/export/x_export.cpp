@@ -27,8 +27,8 @@ std::string ColourComponent(double value) {
 
 void ColourLine(ExportFile& f, const Material& m) {
   // PlainColour is held as blue, green, red
-  Line(f, " " + ColourComponent(m.PlainColour[2]) + "," + ColourComponent(m.PlainColour[1]) +
-              "," + ColourComponent(m.PlainColour[0]) + ",1.0;;");
+  Line(f, " " + ColourComponent(m.PlainColour[2]) + "," + ColourComponent(m.PlainColour[1]) + "," +
+              ColourComponent(m.PlainColour[0]) + ",1.0;;");
 }
 
 void TextureFileBlock(ExportFile& f, const std::string& path) {
@@ -218,28 +218,14 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double s
 }  // namespace
 
 bool OutputXFile(Tree& tree, UserInterface& ui) {
-  if (!ModelComplete(tree)) {
-    ui.ShowWarning(std::string(ModelIncompleteMessage));
-    return false;
-  }
-  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
-    ui.ShowWarning(problem);
-    return false;
-  }
+  if (!ExportAllowed(tree, ui, false)) return false;
   const std::string path = ui.ShowSaveDialog("", "DirectX File (*.X)|*.X");
   if (path.empty()) return false;
   return OutputXFileTo(tree, ui, path);
 }
 
 bool OutputXFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
-  if (!ModelComplete(tree)) {
-    ui.ShowWarning(std::string(ModelIncompleteMessage));
-    return false;
-  }
-  if (std::string problem = ExportNameProblem(tree, false); !problem.empty()) {
-    ui.ShowWarning(problem);
-    return false;
-  }
+  if (!ExportAllowed(tree, ui, false)) return false;
   try {
     ExportFile f(path);
     Line(f, "xof 0302txt 0064");
