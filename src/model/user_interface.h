@@ -53,4 +53,24 @@ class UserInterface {
   ProgressState progress_;
 };
 
+// A user interface that shows nothing and answers every dialog with "cancelled" and every
+// setting with its default: for loads and runs whose messages nobody reads.
+class QuietUserInterface : public UserInterface {
+ public:
+  void ShowLog(const MessageLog&, const std::vector<std::string>&) override {}
+  void ShowProgress(const ProgressState&) override {}
+  void ShowErrorBox(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void ProcessPendingEvents() override {}
+  void Beep() override {}
+  void SetBusyCursor(bool) override {}
+  std::string ShowSaveDialog(const std::string&, const std::string&) override { return {}; }
+  std::string ShowOpenDialog(const std::string&, const std::string&) override { return {}; }
+  std::string ReadSetting(const std::string&, const std::string&, const std::string&,
+                          const std::string& def) override {
+    return def;
+  }
+  std::string DataFolder() override { return {}; }
+};
+
 }  // namespace grove

@@ -13,6 +13,7 @@
 #include "model/iteration_edits.h"
 #include "model/templates.h"
 #include "support/recording_ui.h"
+#include "support/temp_folder.h"
 #include "treefile/tree_file.h"
 
 namespace grove {
@@ -26,12 +27,7 @@ struct RunResult {
   std::string err;
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadAll;
 
 class CliTest : public ::testing::Test {
  protected:

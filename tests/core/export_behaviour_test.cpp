@@ -14,18 +14,14 @@
 #include "export/x_export.h"
 #include "support/export_fixture.h"
 #include "support/recording_ui.h"
+#include "support/temp_folder.h"
 
 namespace grove {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadAll;
 
 class ExportBehaviour : public ::testing::Test {
  protected:

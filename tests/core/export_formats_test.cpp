@@ -13,18 +13,14 @@
 #include "model/number_format.h"
 #include "support/export_fixture.h"
 #include "support/recording_ui.h"
+#include "support/temp_folder.h"
 
 namespace grove {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadAll;
 
 void WriteAll(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);

@@ -18,18 +18,14 @@
 #include "model/iteration_edits.h"
 #include "model/templates.h"
 #include "support/recording_ui.h"
+#include "support/temp_folder.h"
 
 namespace grove {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadAll;
 
 void BuildGoldenTree(Tree& tree, UserInterface& ui) {
   BuildDefaultTree(tree);

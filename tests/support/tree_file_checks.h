@@ -13,23 +13,7 @@
 namespace grove::test {
 
 // A user interface that drops everything (for loads whose messages nobody reads).
-class SilentUi : public UserInterface {
- public:
-  void ShowLog(const MessageLog&, const std::vector<std::string>&) override {}
-  void ShowProgress(const ProgressState&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ProcessPendingEvents() override {}
-  void Beep() override {}
-  void SetBusyCursor(bool) override {}
-  std::string ShowSaveDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ShowOpenDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ReadSetting(const std::string&, const std::string&, const std::string&,
-                          const std::string& def) override {
-    return def;
-  }
-  std::string DataFolder() override { return {}; }
-};
+using SilentUi = QuietUserInterface;
 
 // Empty when the loaded tree is sound, else what is wrong.
 inline std::string LoadedTreeFault(const Tree& tree) {
