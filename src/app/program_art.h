@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace grove::desktop {
 
+// The icon drawn at one size, on a transparent background.
+QImage ProgramIconImage(int size);
 QIcon ProgramIcon();
 QPixmap ProgramLogo(int width, int height);
 

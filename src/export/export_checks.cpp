@@ -36,13 +36,19 @@ std::string CharacterProblem(std::string_view what, std::string_view name) {
   if (name.empty()) return "Cannot export: " + std::string(what) + " is empty.";
   for (char c : name) {
     if (NameCharacter(c)) continue;
-    std::string shownChar = static_cast<unsigned char>(c) < 32 ? "a control character"
-                            : c == ' '                         ? "a blank"
-                                                               : "\"" + std::string(1, c) + "\"";
-    return "Cannot export: " + std::string(what) + " \"" + Shown(name) + "\" contains " +
-           shownChar +
-           " - names can only contain letters (A-Z, a-z), numbers (0-9) and the underscore "
-           "character (_).";
+    std::string shownChar;
+    if (static_cast<unsigned char>(c) < 32)
+      shownChar = "a control character";
+    else if (c == ' ')
+      shownChar = "a blank";
+    else
+      shownChar.append(1, '"').append(1, c).append(1, '"');
+    std::string message = "Cannot export: ";
+    message.append(what).append(" \"").append(Shown(name)).append("\" contains ");
+    message.append(shownChar).append(
+        " - names can only contain letters (A-Z, a-z), numbers (0-9) and the underscore "
+        "character (_).");
+    return message;
   }
   return {};
 }

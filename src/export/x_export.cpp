@@ -27,8 +27,11 @@ std::string ColourComponent(double value) {
 
 void ColourLine(ExportFile& f, const Material& m) {
   // PlainColour is held as blue, green, red
-  Line(f, " " + ColourComponent(m.PlainColour[2]) + "," + ColourComponent(m.PlainColour[1]) + "," +
-              ColourComponent(m.PlainColour[0]) + ",1.0;;");
+  std::string line = " ";
+  line.append(ColourComponent(m.PlainColour[2])).append(",");
+  line.append(ColourComponent(m.PlainColour[1])).append(",");
+  line.append(ColourComponent(m.PlainColour[0])).append(",1.0;;");
+  Line(f, line);
 }
 
 void TextureFileBlock(ExportFile& f, const std::string& path) {

@@ -186,7 +186,8 @@ std::string FloorOfDecimalText(const std::string& plain, int decimals) {
   if (negative && dropped) ++n;  // towards minus infinity
   long long unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
-  std::string text = (negative && n != 0 ? "-" : "") + std::to_string(n / unit);
+  std::string text = negative && n != 0 ? "-" : "";
+  text += std::to_string(n / unit);
   std::string rest = std::to_string(n % unit);
   rest.insert(0, static_cast<std::size_t>(decimals) - rest.size(), '0');
   while (!rest.empty() && rest.back() == '0') rest.pop_back();

@@ -79,7 +79,7 @@ TEST_F(PrelitGL, MeshInItsShadedColourAndLeavesWithoutAMeshBuildFirst) {
 }
 
 TEST_F(PrelitGL, DeviceSettingZeroDrawsNothing) {
-  ui.settings["Verdanix/Options/DirectX"] = "0";
+  ui.settings["Verdanix/Options/DirectX"] = std::string("0");
   ResetPreview();
   ClickPreviewButton(tree, ui, 1);
   ASSERT_TRUE(PreviewOpen());
@@ -88,7 +88,7 @@ TEST_F(PrelitGL, DeviceSettingZeroDrawsNothing) {
   Frame();
   EXPECT_EQ(DirectXPreview().FramesDrawn, before);
   EXPECT_EQ(DirectXPreview().DeviceKind, -1);  // read again at every frame
-  ui.settings["Verdanix/Options/DirectX"] = "1";
+  ui.settings["Verdanix/Options/DirectX"] = std::string("1");
   RefreshPreview(false);
   Frame();
   EXPECT_GT(DirectXPreview().FramesDrawn, before);
