@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders the exported default tree with POV-Ray (with or without textures) and checks that
-# the scene parses, the render succeeds and the picture is not one flat colour.
+# the scene parses, the render succeeds and the tree shows: the picture must differ from the
+# same scene rendered without the tree in at least 1% of its pixels (the default tree covers
+# about 3%).
 # Usage: check_povray.sh EXPORT_SCENE WORK_FOLDER textures|plain|bare
 set -euo pipefail
 program=$1
@@ -28,17 +30,26 @@ elif [ "$mode" = bare ]; then
 else
   "$program" tree > counts.txt
 fi
-if ! povray +Itree/scene.pov +Oout.png +FN -D +W320 +H240 > povray.log 2>&1; then
-  echo "POV-Ray failed on the exported tree:"; tail -30 povray.log; exit 1
-fi
-if grep -q "Parse Error" povray.log; then
-  echo "POV-Ray reported a parse error:"; grep -B2 -A2 "Parse Error" povray.log; exit 1
-fi
-[ -s out.png ] || { echo "no picture written"; exit 1; }
-cat > picture.inc <<INC
+render() {  # render SCENE PICTURE
+  if ! povray +I"$1" +O"$2" +FN -D +W320 +H240 > "$2.log" 2>&1; then
+    echo "POV-Ray failed on $1:"; tail -30 "$2.log"; exit 1
+  fi
+  if grep -q "Parse Error" "$2.log"; then
+    echo "POV-Ray reported a parse error in $1:"; grep -B2 -A2 "Parse Error" "$2.log"; exit 1
+  fi
+  [ -s "$2" ] || { echo "no picture written for $1"; exit 1; }
+}
+render tree/scene.pov out.png
+render tree/empty.pov empty.png
+cat > pictures.inc <<INC
 #declare Picture = "$work/out.png";
+#declare Empty = "$work/empty.png";
+#declare Columns = 160;
+#declare Rows = 120;
+#declare MinPixels = 192;
 INC
-if ! povray +I"$here/flat_check.pov" +HIpicture.inc +Ocheck.png -D +W8 +H8 > check.log 2>&1; then
-  echo "the rendered picture is one flat colour (or could not be read):"; tail -5 check.log; exit 1
+if ! povray +I"$here/tree_pixels_check.pov" +HIpictures.inc +Ocheck.png -D +W8 +H8 > check.log 2>&1; then
+  echo "the tree does not show in the rendered picture (or it could not be read):"
+  grep -a "tree pixels\|Error\|error" check.log | tail -5; exit 1
 fi
-echo "rendered $work/out.png"
+echo "rendered $work/out.png; $(grep -a -o "tree pixels: .*" check.log)"

@@ -1,5 +1,6 @@
 // Generates the default tree with a fixed seed, exports it in all three formats into a work
-// folder, and writes a POV-Ray scene that places the tree from the Verdanix export. Prints
+// folder, and writes a POV-Ray scene that places the tree from the Verdanix export (scene.pov)
+// and the same scene without the tree (empty.pov). Prints
 // the counts the exported files must show to a reader:
 //   triangles <branch and leaf triangles of the tree's totals>
 //   meshes <exported iterations + 1 for the leaves>
@@ -75,18 +76,21 @@ int main(int argc, char** argv) {
   const fs::path folder = work / "library" / "trees" / tree.TreeName;
   std::string height;
   grove::AppendPlain(height, tree.TreeHeight / 10);
+  // empty.pov is the same scene without the tree, to tell the tree's pixels from the rest.
+  std::string setting;
+  setting += "#version 3.7;\n";
+  setting += "global_settings { assumed_gamma 1.0 }\n";
+  setting += "#declare H = " + height + ";\n";
+  setting += "camera { location <0, 0.5 * H, -2.2 * H> look_at <0, 0.5 * H, 0> }\n";
+  setting += "light_source { <-3 * H, 4 * H, -5 * H> colour rgb 1 }\n";
+  setting += "background { colour rgb <0.75, 0.85, 1> }\n";
+  setting += "plane { y, 0 pigment { colour rgb <0.45, 0.4, 0.3> } }\n";
+  std::ofstream(work / "empty.pov", std::ios::binary) << setting;
   std::ofstream scene(work / "scene.pov", std::ios::binary);
-  scene << "#version 3.7;\n"
-        << "global_settings { assumed_gamma 1.0 }\n"
-        << "#declare Verdanix_RedObjects = false;\n"
+  scene << setting << "#declare Verdanix_RedObjects = false;\n"
         << "#declare Verdanix_AllRedTexture = texture { pigment { colour rgb <1,0,0> } }\n"
         << "#declare " << tree.TreeName << "_Folder = \"" << folder.string() << "/\";\n"
         << "#include concat(" << tree.TreeName << "_Folder, \"" << tree.TreeName << ".inc\")\n"
-        << "#declare H = " << height << ";\n"
-        << "camera { location <0, 0.5 * H, -2.2 * H> look_at <0, 0.5 * H, 0> }\n"
-        << "light_source { <-3 * H, 4 * H, -5 * H> colour rgb 1 }\n"
-        << "background { colour rgb <0.75, 0.85, 1> }\n"
-        << "plane { y, 0 pigment { colour rgb <0.45, 0.4, 0.3> } }\n"
         << "object { " << tree.TreeName << "_EntireTreeLOD1 }\n";
   std::printf("triangles %lld\nmeshes %d\n", triangles, meshes);
   return scene ? 0 : 4;

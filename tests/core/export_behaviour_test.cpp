@@ -26,9 +26,7 @@ using test::ReadAll;
 class ExportBehaviour : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("grove_exportb_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = folder.Path();  // a folder of its own, so build trees can test at once
     fs::remove_all(dir);
     fs::create_directories(dir / "textures");
     library = dir / "library";
@@ -51,6 +49,7 @@ class ExportBehaviour : public ::testing::Test {
     return files;
   }
 
+  test::TempFolder folder;
   fs::path dir;
   fs::path library;
   Tree tree;

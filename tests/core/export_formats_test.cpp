@@ -30,9 +30,7 @@ void WriteAll(const fs::path& p, const std::string& text) {
 class ExportFormats : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("grove_export_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = folder.Path();  // a folder of its own, so build trees can test at once
     fs::remove_all(dir);
     fs::create_directories(dir / "textures");
     fs::create_directories(dir / "library");
@@ -43,6 +41,7 @@ class ExportFormats : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  test::TempFolder folder;
   fs::path dir;
   Tree tree;
   test::RecordingUi ui;

@@ -43,6 +43,30 @@ TEST(MessageLog, CutsAtFirstLineBreakAfter4000OrAt4095) {
   EXPECT_EQ(noBreak.Text, "new\r\n" + std::string(4095, 'c'));
 }
 
+TEST(MessageLog, CutOnlyAbove4095Characters) {
+  // A log of `length` characters, with its one line break (CR at the 1-based position
+  // `breakAt`, LF after it) or none (0), keeps its first `kept` characters when a line is
+  // added. Worked by hand: up to 4095 characters nothing is cut; above, the cut falls before a
+  // CR at 4000 (keeping 3999) and otherwise at 4095; a CR at 3999 is before the search start.
+  struct Row {
+    std::size_t length, breakAt, kept;
+  };
+  const Row rows[] = {
+      {4094, 0, 4094},    {4095, 0, 4095},    {4096, 0, 4095},    {4097, 0, 4095},
+      {4094, 4000, 4094}, {4095, 4000, 4095}, {4096, 4000, 3999}, {4097, 4000, 3999},
+      {4096, 3999, 4095}, {4097, 3999, 4095},
+  };
+  for (const Row& row : rows) {
+    std::string old(row.length, 'a');
+    if (row.breakAt > 0) old.replace(row.breakAt - 1, 2, "\r\n");
+    MessageLog log;
+    log.Text = old;
+    AddMessage(log, "new", false);
+    EXPECT_EQ(log.Text, "new\r\n" + old.substr(0, row.kept))
+        << row.length << " characters, line break at " << row.breakAt;
+  }
+}
+
 TEST(Progress, ShowsAdvancesAndHides) {
   test::RecordingUi ui;
   ui.SetProgress(0, "Generating Leaf Mesh...");

@@ -44,6 +44,61 @@ bool SkeletonIsFinite(const Tree& t) {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
+// The parameter set with every NaN replaced by one marker value, so that two sets compare
+// equal exactly when they hold the same numbers and NaN in the same places.
+Tree MarkedNaN(Tree t) {
+  auto mark = [](double& x) {
+    if (std::isnan(x)) x = -123456.789;
+  };
+  auto markCurve = [&](ModifierCurve& c) {
+    for (double& v : c.Values) mark(v);
+  };
+  for (Iteration& it : t.Iterations) {
+    for (double* x : {&it.FractalAmount, &it.FractalLimit, &it.FractalVertDir, &it.FractalBalance,
+                      &it.LeafStartPos, &it.LeafTilt, &it.LeafTiltVar, &it.LeafDroop,
+                      &it.LeafDroopVar, &it.LeafDirection, &it.LeafDirectionVar, &it.LeafScale,
+                      &it.LeafScaleVar, &it.LeafCurvature}) {
+      mark(*x);
+    }
+    for (LeafNode& n : it.LeafNodes) {
+      mark(n.X);
+      mark(n.Y);
+      mark(n.Z);
+    }
+    for (RadiusNode& n : it.RadiusNodes) {
+      mark(n.X);
+      mark(n.Y);
+    }
+    for (BranchSpec& s : it.BranchSpecs) {
+      for (double* x : {&s.Radius, &s.StartPosMin, &s.StartPosMax, &s.StartVar, &s.Length,
+                        &s.LAngleMin, &s.RAngleMin, &s.NAngleMin, &s.LAngleMax, &s.RAngleMax,
+                        &s.NAngleMax, &s.SizeVar, &s.VerticalPull}) {
+        mark(*x);
+      }
+      markCurve(s.RadiusModifier);
+      markCurve(s.LengthModifier);
+    }
+  }
+  for (double* x : {&t.TreeHeight, &t.TreeBaseRadius, &t.TreeTipRadius, &t.FluteAmount,
+                    &t.FlutePower, &t.FluteStart, &t.GrowthBelowGround, &t.MeshDeviation}) {
+    mark(*x);
+  }
+  for (double& x : t.PruningNodes) mark(x);
+  return t;
+}
+
+bool SameParameters(const Tree& a, const Tree& b) {
+  const Tree x = MarkedNaN(a), y = MarkedNaN(b);
+  return x.Iterations == y.Iterations && x.IterationCount == y.IterationCount &&
+         x.TreeHeight == y.TreeHeight && x.TreeBaseRadius == y.TreeBaseRadius &&
+         x.TreeTipRadius == y.TreeTipRadius && x.FluteType == y.FluteType &&
+         x.FluteAmount == y.FluteAmount && x.FluteCount == y.FluteCount &&
+         x.FlutePower == y.FlutePower && x.FluteStart == y.FluteStart &&
+         x.GrowthBelowGround == y.GrowthBelowGround && x.MeshDeviation == y.MeshDeviation &&
+         x.PruningOn == y.PruningOn && x.PruningNodes == y.PruningNodes &&
+         x.Variations == y.Variations;
+}
+
 struct Case {
   const char* name;
   std::function<void(Tree&)> edit;
@@ -190,9 +245,10 @@ TEST(SkeletonLimits, HandEditedParameterSets) {
          for (int i = 2; i <= 4; ++i) t.Iterations[1].BranchSpecs[i].HasChildren = false;
          for (int i = 2; i <= 4; ++i) t.Iterations[1].BranchSpecs[i].LAngleMin = 180;
          for (int i = 2; i <= 4; ++i) t.Iterations[1].BranchSpecs[i].LAngleMax = 180;
-         t.TreeSeed = 1;
+         t.TreeSeed = 1;  // most of the size draws are below 0.49: every branch ends below 0
        },
-       false, 0, ""},
+       false, 0,
+       "Cannot create skeleton: no branch ends above the ground, so the tree has no height."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,16 +257,6 @@ TEST(SkeletonLimits, HandEditedParameterSets) {
     Tree before = t;
     test::RecordingUi ui;
     const bool grown = CreateSkeleton(t, ui);
-    if (std::string(c.name) == "trunk growing downward") {
-      // Whether it grows depends on the draws; either way nothing non-finite comes out.
-      if (!grown) {
-        EXPECT_EQ(ui.lines.back(),
-                  "Cannot create skeleton: no branch ends above the ground, so the tree has "
-                  "no height.");
-      }
-      EXPECT_TRUE(SkeletonIsFinite(t));
-      continue;
-    }
     ASSERT_EQ(grown, c.grows);
     EXPECT_TRUE(SkeletonIsFinite(t));
     EXPECT_FALSE(ui.progress.back().visible);
@@ -224,9 +270,7 @@ TEST(SkeletonLimits, HandEditedParameterSets) {
     } else {
       EXPECT_EQ(t.BranchCount(), 0);
       EXPECT_EQ(t.LeafCount(), 0);
-      if (before.Iterations == before.Iterations) {  // NaN never compares equal
-        EXPECT_TRUE(t.Iterations == before.Iterations) << "parameters changed";
-      }
+      EXPECT_TRUE(SameParameters(t, before)) << "parameters changed";
       ASSERT_FALSE(ui.lines.empty());
       EXPECT_EQ(ui.lines.back().rfind(c.messageStart, 0), 0u) << ui.lines.back();
       ASSERT_EQ(ui.warnings.size(), 1u);

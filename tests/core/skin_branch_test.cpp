@@ -290,17 +290,38 @@ TEST(SkinBranchesRobustness, DegenerateSkeletonsAndScalesStayFinite) {
 
 TEST(Flute, FactorByTypeDepthAndAngle) {
   Tree tree = DefaultTreeWithoutSkeleton();  // amount 1, count 4, power 2, start 0.5
-  const double quarter = Pi / 4;             // cos(4 theta) = -1, cos(2 theta) = 0
+  // At the ground the depth is 1, so the factor is 1 + the profile. The angles are those where
+  // c = cos(4 theta / 2) is 1, 0.5 and 0.1; type 1 sees cos(4 theta) = 2 c^2 - 1, that is 1,
+  // -0.5 and -0.98. Worked by hand:
+  //   type 1: 0.55 + 0.45 x (1, -0.5, -0.98)        = 1, 0.325, 0.109
+  //   type 2: 0.1 + 0.9 x c^6 (1, 1/64, 1e-6)        = 1, 0.1140625, 0.1000009
+  //   type 3: 0.1 + 0.9 x c                          = 1, 0.55, 0.19
+  //   type 4: 0.1 + 0.9 x c^0.5 (1, 2^-0.5, 10^-0.5) = 1, 0.73639610306789, 0.38460498941515
+  //   type 5: 0.1 + 0.9 x c^0.2 (1, 2^-0.2, 10^-0.2) = 1, 0.88349550696651, 0.66786161003217
+  //   type 6: q = c^0.1 (1, 2^-0.1 = 0.93303299153681, 10^-0.1 = 0.79432823472428), kept when
+  //           0.85 or more, else 0.1                 = 1, 0.93303299153681, 0.1
+  //   type 0 and unknown types: 1 everywhere.
   struct Row {
     int type;
-    double atRidge, atValley;
+    double factor[3];
   };
-  const Row rows[] = {{1, 2, 1.1}, {2, 2, 1.1}, {3, 2, 1.1}, {4, 2, 1.1},
-                      {5, 2, 1.1}, {6, 2, 1.1}, {0, 2, 2},   {7, 2, 2}};
+  const Row rows[] = {
+      {1, {2, 1.325, 1.109}},
+      {2, {2, 1.1140625, 1.1000009}},
+      {3, {2, 1.55, 1.19}},
+      {4, {2, 1.73639610306789, 1.38460498941515}},
+      {5, {2, 1.88349550696651, 1.66786161003217}},
+      {6, {2, 1.93303299153681, 1.1}},
+      {0, {2, 2, 2}},
+      {7, {2, 2, 2}},
+  };
+  const double angles[3] = {0, std::acos(0.5) / 2, std::acos(0.1) / 2};
   for (const Row& row : rows) {
     tree.FluteType = static_cast<int16_t>(row.type);
-    EXPECT_NEAR(FluteFactor(tree, 0, 0), row.atRidge, 1e-9) << row.type;
-    EXPECT_NEAR(FluteFactor(tree, 0, quarter), row.atValley, 0.02) << row.type;
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(FluteFactor(tree, 0, angles[a]), row.factor[a], 1e-13)
+          << "type " << row.type << ", angle " << angles[a];
+    }
   }
   tree.FluteType = 1;
   EXPECT_NEAR(FluteFactor(tree, 0.25, 0), 1.25, 1e-12);  // (1 - 0.5)^2 of the full depth
@@ -308,9 +329,6 @@ TEST(Flute, FactorByTypeDepthAndAngle) {
   EXPECT_EQ(FluteFactor(tree, 0.9, 0), 1);
   EXPECT_NEAR(FluteFactor(tree, -0.5, 0), 3, 1e-12);  // below ground: linear, b = 2
   EXPECT_NEAR(FluteFactor(tree, -1, 0), 4, 1e-12);
-  // Type 6 keeps the ridge at full height where the profile is 0.85 or more.
-  tree.FluteType = 6;
-  EXPECT_NEAR(FluteFactor(tree, 0, 0.1), 1 + std::pow(std::abs(std::cos(0.2)), 0.1), 1e-12);
 }
 
 TEST(Flute, StartZeroAndPowerZeroStayFinite) {
@@ -331,6 +349,28 @@ TEST(Flute, StartZeroAndPowerZeroStayFinite) {
   tree.FlutePower = -2;  // counts as 0
   EXPECT_EQ(FluteFactor(tree, 0.25, 0), 2);
   EXPECT_NEAR(FluteFactor(tree, -0.5, 0), 3, 1e-12);
+}
+
+TEST(Flute, UFollowsThePerimeterOfAFlutedRing) {
+  // A four-sided ring at the ground of a trunk with one flute of type 1: radii
+  // 1 x (1 + 0.55 + 0.45 cos theta) = 2, 1.55, 1.1, 1.55 at theta = 0, 90, 180, 270 degrees,
+  // points (0, 2), (1.55, 0), (0, -1.1), (-1.55, 0). The sides are sqrt(2^2 + 1.55^2) =
+  // 2.5303161857760 and sqrt(1.1^2 + 1.55^2) = 1.9006577808748 (twice each), the perimeter
+  // 8.8619479333016, so U is 0, 0.28552595939630, 0.5, 0.71447404060370, 1.
+  Tree tree = DefaultTreeWithoutSkeleton();
+  tree.FluteCount = 1;
+  tree.Branches.push_back(MakeBranch(Line({0, 0, 0}, {0, 1, 0}, 2), 0.1, 1, 1));
+  SkelBranch& b = tree.Branches[1];
+  b.Sides = 4;
+  b.RingCount = 2;
+  b.Vertices.resize(10);
+  BuildRing(tree, 1, 1, true);
+  const double u[5] = {0, 0.28552595939630, 0.5, 0.71447404060370, 1};
+  const double r[5] = {2, 1.55, 1.1, 1.55, 2};
+  for (int c = 0; c <= 4; ++c) {
+    EXPECT_NEAR(b.Vertex(0, c).U, u[c], 1e-7) << c;
+    EXPECT_NEAR(Distance(b.Vertex(0, c).Position, b.Nodes[1].Position), r[c], 1e-12) << c;
+  }
 }
 
 TEST(Flute, TheTrunkAloneIsFluted) {

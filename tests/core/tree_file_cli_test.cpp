@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -16,8 +19,10 @@ struct Result {
   std::string out, err;
 };
 
-Result RunCli(const test::TempFolder& folder, const std::string& args) {
-  const std::string command = std::string("'") + GROVECRAFT_CLI + "' " + args + " >'" +
+// `shellSetup` runs in the shell before the program starts (limits, ignored signals).
+Result RunCli(const test::TempFolder& folder, const std::string& args,
+              const std::string& shellSetup = "") {
+  const std::string command = shellSetup + "'" + GROVECRAFT_CLI + "' " + args + " >'" +
                               folder.File("out.txt") + "' 2>'" + folder.File("err.txt") +
                               "' </dev/null";
   const int raw = std::system(command.c_str());
@@ -53,12 +58,26 @@ TEST(TreeFileCli, BadFilesAndFailedSavesExitWithTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("grovecraft-cli: ", 0), 0u) << r.err;
   }
-  const std::string target = folder.Write("keep.gtf", "old");
   const Result r = RunCli(folder, "--stages 0 --save '" + folder.File("no/such/t.gtf") + "'");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out.find("File Saved as: "), std::string::npos);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+  // The disk fills up while the tree file is written over an existing one: the old file
+  // stays as it was and no partial file is left behind.
+  const std::string target = folder.Write("keep.gtf", "old");
+  const Result full =
+      RunCli(folder, "--stages 0 --save '" + target + "'", "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.out.find("File Saved as: "), std::string::npos);
+  EXPECT_NE(full.err.find("Cannot write " + target), std::string::npos) << full.err;
   EXPECT_EQ(test::ReadFile(target), "old");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "keep.gtf", "out.txt"}));
 }
 
 }  // namespace
