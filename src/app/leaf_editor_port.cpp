@@ -47,7 +47,9 @@ class LeafEditorPort : public EditorPort {
     window_ = new ChildWindow(PlacementName, false, true);
     leafedit::WindowScale scale;
     scale.pixelsPerTwip = TwipsToPixels(14400) / 14400.0;
-    scale.smallFont = ScaledFont(6.75);
+    // "Small Fonts" 6.75 point was a narrow font; the interface font is wider, so a smaller
+    // size keeps every caption inside its design width.
+    scale.smallFont = ScaledFont(5.75);
     form_ = new leafedit::frmLeaf(main_.Tree(), main_.Ui(), *pictures_, scale);
     window_->setWidget(form_);
     window_->setWindowTitle(form_->windowTitle());
