@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "app/program_identity.h"
 #include "desktop/desktop_fixture.h"
 #include "editors/leaf/bark_preview_box.h"
 #include "editors/leaf/colour_dialog.h"
@@ -122,8 +123,12 @@ TEST_F(LeafWindowTest, OpensWithEveryControlBoundToTheDefaultTree) {
   EXPECT_EQ(Control<QPushButton>("btn0")->text(), "<<  Calculate");
 
   // View > Leaves brings the window back after it was closed, and locking disables it.
+  // Closing keeps the position (not the size) for the next opening.
   QWidget* frame = window->parentWidget();
+  frame->move(123, 45);
   ASSERT_TRUE(frame->close());
+  EXPECT_NE(ReadStoreValue(ProgramTitle, "GrvSettings", "frmLeafLeft", "none"), "none");
+  EXPECT_EQ(ReadStoreValue(ProgramTitle, "GrvSettings", "frmLeafWidth", "none"), "none");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (QAction* a : main->ViewMenu()->actions()) {
     if (a->text() == "&Leaves") a->trigger();
@@ -131,6 +136,7 @@ TEST_F(LeafWindowTest, OpensWithEveryControlBoundToTheDefaultTree) {
   window = main->findChild<frmLeaf*>("frmLeaf");
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->parentWidget()->pos(), QPoint(123, 45));
   main->RunExclusive("test", [this] { EXPECT_FALSE(window->isEnabled()); });
   EXPECT_TRUE(window->isEnabled());
 }
@@ -409,6 +415,16 @@ TEST_F(LeafWindowTest, AnUndecodablePictureIsReportedAndIgnored) {
   EXPECT_TRUE(LogLines().front().startsWith("Cannot read picture: " + bad));
   EXPECT_EQ(leaf, before);
   EXPECT_TRUE(Control<QPushButton>("btn0")->isEnabled());
+
+  // A file that is gone: logged by FindFile, the name kept for the next save, the plain
+  // colour shown.
+  leaf.TextureFile = "/nowhere/gone.jpg";
+  window->UpdateAll();
+  EXPECT_EQ(LogLines().mid(0, 2), QStringList({"!!! FILE NOT FOUND !!!", "/nowhere/gone.jpg"}));
+  EXPECT_FALSE(leaf.TextureLoaded);
+  EXPECT_EQ(leaf.TextureFile, "/nowhere/gone.jpg");
+  EXPECT_EQ(Text("txtBox0"), "(Use plain colour)");
+  EXPECT_TRUE(Control<QLineEdit>("txtBox0")->toolTip().contains("/nowhere/gone.jpg"));
 
   // Named by a tree file: the material falls back to its plain colour, the name is kept.
   leaf.TextureFile = bad.toStdString();
