@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/controller_window.h"
+#include "app/leaf_editor_screenshots.h"
 #include "app/main_window.h"
 
 namespace grove::desktop {
@@ -80,7 +81,7 @@ void ScheduleScreenshots(FrmMain& main, const QString& folder) {
         QTimer::singleShot(300, &main, [&main, dir] {
           Grab(dir.filePath("grovecraft-menu-view.png"));
           main.ViewMenu()->hide();
-          QCoreApplication::exit(0);
+          ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
         });
       });
     });

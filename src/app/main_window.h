@@ -45,6 +45,7 @@ class FrmMain : public QMainWindow {
   void SetPreview(std::unique_ptr<PreviewPort> preview) { preview_ = std::move(preview); }
   PreviewPort* Preview() const { return preview_.get(); }
   void SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf);
+  void SetLeafEditor(std::unique_ptr<EditorPort> leaf) { leafEditor_ = std::move(leaf); }
 
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* ExportMenu() const { return exportMenu_; }

@@ -1,0 +1,92 @@
+#include "editors/leaf/leaf_bindings.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/number_format.h"
+
+namespace grove::leafedit {
+
+Material& LeafMaterial(Tree& tree) {
+  return tree.Variations.at(0).Materials[LeafSlot];
+}
+Material& TrunkMaterial(Tree& tree) {
+  return tree.Variations.at(0).Materials[TrunkSlot];
+}
+const Material& LeafMaterial(const Tree& tree) {
+  return tree.Variations.at(0).Materials[LeafSlot];
+}
+const Material& TrunkMaterial(const Tree& tree) {
+  return tree.Variations.at(0).Materials[TrunkSlot];
+}
+
+std::string TagKey(std::string_view tag) {
+  std::string key(tag.substr(0, tag.find(',')));
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+std::optional<double> TagDivisor(std::string_view tag) {
+  const std::size_t comma = tag.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::string rest(tag.substr(comma + 1));
+  char* end = nullptr;
+  const double divisor = std::strtod(rest.c_str(), &end);
+  if (end == rest.c_str() || divisor == 0 || !std::isfinite(divisor)) return std::nullopt;
+  return divisor;
+}
+
+SliderField SliderFieldFor(Tree& tree, std::string_view key) {
+  if (tree.IterationCount < 1 || tree.Variations.empty()) return {};
+  Iteration& first = tree.It(1);
+  Material& leaf = LeafMaterial(tree);
+  Material& trunk = TrunkMaterial(tree);
+  if (key == "lfsize") return {&first.LeafScale, 1};
+  if (key == "lfsizevar") return {&first.LeafScaleVar, 100};
+  if (key == "lfcurvature") return {&first.LeafCurvature, 100};
+  if (key == "lfshininesstop") return {&leaf.Shininess, 100};
+  if (key == "lfdiffusetop") return {&leaf.Diffuse, 100};
+  if (key == "lfambienttop") return {&leaf.Ambient, 100};
+  if (key == "lfshininessbottom") return {&leaf.Shininess2, 100};
+  if (key == "lfdiffusebottom") return {&leaf.Diffuse2, 100};
+  if (key == "lfambientbottom") return {&leaf.Ambient2, 100};
+  if (key == "trroughness") return {&trunk.NormalAmount, 100};
+  if (key == "trambient") return {&trunk.Ambient, 100};
+  if (key == "trdiffuse") return {&trunk.Diffuse, 100};
+  if (key == "trshininess") return {&trunk.Shininess, 100};
+  return {};
+}
+
+bool* CheckFieldFor(Tree& tree, std::string_view key) {
+  if (tree.Variations.empty()) return nullptr;
+  Material& leaf = LeafMaterial(tree);
+  if (key == "lfhasunderside") return &leaf.HasUnderside;
+  if (key == "lfdoubleilluminate") return &leaf.DoubleIlluminate;
+  return nullptr;
+}
+
+int SliderPosition(double field, double scale, int minimum, int maximum) {
+  const double v = field * scale;
+  if (std::isnan(v)) return minimum;
+  if (v <= minimum) return minimum;
+  if (v >= maximum) return maximum;
+  return static_cast<int>(std::lround(v));
+}
+
+std::string SliderValueText(int position, double divisor) {
+  return FormatPlain(position / divisor);
+}
+
+std::optional<std::string> PngFileFor(const std::string& textureFile) {
+  if (textureFile.size() < 4) return std::nullopt;
+  return textureFile.substr(0, textureFile.size() - 3) + "PNG";
+}
+
+std::string TextureFileText(const Material& material) {
+  return material.TextureLoaded && !material.TextureFile.empty() ? material.TextureFile
+                                                                 : "(Use plain colour)";
+}
+
+}  // namespace grove::leafedit

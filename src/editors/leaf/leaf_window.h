@@ -1,0 +1,84 @@
+// frmLeaf, "Leaf and Branch Texture": edits the leaf size, variance, curvature and outline of
+// the first iteration and the Trunk and Leaf materials of the first colour variation, with
+// their textures and colours. Every control writes its field at once.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+#include <string>
+
+#include "editors/leaf/leaf_pictures.h"
+#include "model/tree.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace grove {
+class UserInterface;
+}
+
+namespace grove::leafedit {
+
+class BarkPreviewBox;
+class LeafOutlineBox;
+
+// How the window's twips and points become pixels on this screen.
+struct WindowScale {
+  double pixelsPerTwip = 96.0 / 1440;
+  QFont smallFont;  // "Small Fonts" 6.75 point, as the screen shows it
+};
+
+class frmLeaf : public QWidget {
+  Q_OBJECT
+ public:
+  frmLeaf(Tree& tree, UserInterface& ui, LeafPictures& pictures, const WindowScale& scale,
+          QWidget* parent = nullptr);
+
+  // Reloads both pictures and refreshes every control (on load and after a file was loaded).
+  void UpdateAll();
+  // Refreshes the controls whose whole tag is `ctrlCode` (all for ""); every slider's value
+  // box too.
+  void UpdateForm(const std::string& ctrlCode);
+  void UpdateCtrl(QWidget* control);
+  void StoreControl(QWidget* control);
+  void UpdateSliderValue(QSlider* slider);
+  void HandleButtonClick(QAbstractButton* button);
+  void LoadLeafImage();
+  void LoadBranchImage();
+  void DrawBranchPreview();
+  void DrawLeafPreview();
+
+  LeafOutlineBox* OutlineBox() const { return pctLeaf_; }
+  BarkPreviewBox* BarkBox() const { return pctTrunk_; }
+
+ private:
+  QRect Twips(double left, double top, double width, double height) const;
+  QLabel* AddLabel(const QString& name, const QString& caption, QRect place,
+                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+  QSlider* AddSlider(int index, const char* tag, QRect place, int minimum, int maximum,
+                     int pageStep, int tickInterval);
+  QPushButton* AddButton(const QString& name, const QString& caption, const char* tag, QRect place);
+  QCheckBox* AddCheck(int index, const QString& caption, const char* tag, QRect place);
+  QLineEdit* AddTextBox(const QString& name, const char* tag, QRect place);
+  QPushButton* AddColourButton(int index, const char* tag, QRect place, QColor design);
+  void BuildControls();
+  void ChooseTexture(int slot);
+  void ChoosePlainColour(int slot, QPushButton* button);
+  void ShowPackedColour(QPushButton* button, int32_t colour);
+
+  Tree& tree_;
+  UserInterface& ui_;
+  LeafPictures& pictures_;
+  WindowScale scale_;
+  LeafOutlineBox* pctLeaf_ = nullptr;
+  BarkPreviewBox* pctTrunk_ = nullptr;
+  QPushButton* leafCalculate_ = nullptr;
+  QPushButton* trunkCalculate_ = nullptr;
+  QCheckBox* usePng_ = nullptr;
+};
+
+}  // namespace grove::leafedit
