@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/growth_editor_port.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
 #include "app/program_identity.h"
@@ -52,6 +53,7 @@ std::unique_ptr<FrmMain> StartProgram(Tree& tree) {
   BuildDefaultTree(tree);
   auto main = std::make_unique<FrmMain>(tree, useOpenGL);
   AttachPreview(*main);
+  AttachGrowthEditor(*main);
   // Centred on the whole screen also where no window manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     main->setGeometry(screen->availableGeometry());
