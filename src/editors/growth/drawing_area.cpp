@@ -96,9 +96,9 @@ void PaintDrawList(QPainter& painter, const QRectF& rect, const UserFrame& frame
   }
 }
 
-DrawingArea::DrawingArea(QWidget* parent, double penScale, bool whiteGround)
-    : QWidget(parent), penScale_(penScale), whiteGround_(whiteGround) {
-  setAttribute(Qt::WA_OpaquePaintEvent, whiteGround);
+DrawingArea::DrawingArea(QWidget* parent, double penScale, QColor ground)
+    : QWidget(parent), penScale_(penScale), ground_(ground) {
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void DrawingArea::Show(DrawList list) {
@@ -120,7 +120,7 @@ QPointF DrawingArea::ToPixel(double x, double y) const {
 
 void DrawingArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (whiteGround_) painter.fillRect(rect(), Qt::white);
+  painter.fillRect(rect(), ground_);
   PaintDrawList(painter, QRectF(rect()), frame_, list_, penScale_);
 }
 

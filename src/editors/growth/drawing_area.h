@@ -2,6 +2,7 @@
 // on a white (or transparent) ground and forwards the mouse in the same coordinates.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -18,7 +19,9 @@ void PaintDrawList(QPainter& painter, const QRectF& rect, const UserFrame& frame
 class DrawingArea : public QWidget {
   Q_OBJECT
  public:
-  DrawingArea(QWidget* parent, double penScale, bool whiteGround = true);
+  // ground: the colour the area is cleared to (white for the drawings, the window face for
+  // the dial).
+  DrawingArea(QWidget* parent, double penScale, QColor ground = Qt::white);
 
   void SetFrame(const UserFrame& frame) { frame_ = frame; }
   const UserFrame& Frame() const { return frame_; }
@@ -45,7 +48,7 @@ class DrawingArea : public QWidget {
   UserFrame frame_;
   DrawList list_;
   double penScale_;
-  bool whiteGround_;
+  QColor ground_;
 };
 
 }  // namespace grove::growth

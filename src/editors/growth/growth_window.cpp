@@ -68,7 +68,8 @@ FrmIterations::FrmIterations(Tree& tree, UserInterface& ui, WindowScale scale, Q
   setFont(Font(6.75));
   resize(Px(7000 - 120), Px(5250 - 420));
   BuildPages();
-  pctDial_ = new DrawingArea(this, scale_.FontScale, false);
+  pctDial_ = new DrawingArea(this, scale_.FontScale, palette().color(QPalette::Window));
+  pctDial_->setFont(Font(6.0));
   pctDial_->setObjectName("pctDial");
   pctDial_->setFocusPolicy(Qt::StrongFocus);
   pctDial_->setCursor(Qt::CrossCursor);
@@ -126,7 +127,7 @@ QLabel* FrmIterations::Label(int page, const QString& text, double left, double 
 void FrmIterations::Rule(int page, double top) {
   auto* rule = new QFrame(Page(page));
   rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  rule->setGeometry(Rect(60, top, Page(page)->width() / scale_.PixelsPerTwip - 120, 30));
+  rule->setGeometry(Rect(60, top, (page == 1 ? 6135 : 5655) - 120, 30));
 }
 
 QWidget* FrmIterations::Bind(int page, std::string_view key, double left, double top, double width,

@@ -117,8 +117,8 @@ void FrmIterations::BuildGlobalPage() {
   for (const char* key : rows) {
     const Binding* b = FindBinding(key);
     Label(P, QString::fromUtf8(b->Caption.data(), static_cast<int>(b->Caption.size())), 120,
-          top + 45, 1500, "gl");
-    Bind(P, key, 1680, top, 2880);
+          top + 45, 1620, "gl");
+    Bind(P, key, 1740, top, 2820);
     if (DivisorOf(b->Tag) > 0) AddValueBox(P, key, 4620, top + 15, 600);
     if (!b->Unit.empty()) Label(P, QString::fromUtf8(b->Unit.data()), 5280, top + 45, 400, nullptr);
     top += 315;
@@ -173,22 +173,22 @@ void FrmIterations::BuildBranchesPage() {
        {std::tuple{"Number of Duplicates", "brdupes", "brdupesdown", "brdupesup", 720.0},
         std::tuple{"Following Iteration", "brskipiteration", "briterationdown", "briterationup",
                    1050.0}}) {
-    Label(P, caption, L, top + 45, 1500, "br");
-    PushButton(P, down, "-", 3600, top, 285);
-    Bind(P, key, 3915, top, 540);
-    PushButton(P, up, "+", 4485, top, 285);
+    Label(P, caption, L, top + 45, 1640, "br");
+    PushButton(P, down, "-", 3690, top, 285);
+    Bind(P, key, 4005, top, 480);
+    PushButton(P, up, "+", 4515, top, 285);
   }
   Bind(P, "brhaschildren", L, 1395, 2400, 255);
   Label(P, "Variances", 4380, 1740, 900, "br", true);
-  Label(P, "Start Position: ", L, 2025, 1040, "br");
+  Label(P, "Start Position: ", L - 60, 2025, 1140, "br");
   Bind(P, "brstartdial", 3090, 1980, 1230);
   Bind(P, "brstartvar", 4380, 1980, 900);
-  Label(P, "Branch Length: ", L, 2385, 1040, "br");
+  Label(P, "Branch Length: ", L - 60, 2385, 1140, "br");
   Bind(P, "brlength", 3090, 2340, 780);
   AddValueBox(P, "brlength", 3885, 2355, 420);
   Bind(P, "brlengthdial", 4320, 2340, 315);
   Bind(P, "brlengthvar", 4650, 2340, 630);
-  Label(P, "Radius Factor: ", L, 2745, 1040, "br");
+  Label(P, "Radius Factor: ", L - 60, 2745, 1140, "br");
   Bind(P, "brradius", 3090, 2700, 780);
   AddValueBox(P, "brradius", 3885, 2715, 420);
   Bind(P, "brradiusdial", 4320, 2700, 315);
@@ -217,7 +217,7 @@ void FrmIterations::BuildLeafPage() {
   Bind(P, "ldsidecount", 1140, 1290, 1680);
   AddValueBox(P, "ldsidecount", 2850, 1305, 450);
   Label(P, "/m", 3315, 1335, 285, nullptr);
-  Label(P, "Length Distrib.", 120, 1650, 1000, "ld");
+  Label(P, "Length Distrib.", 120, 1650, 1020, "ld");
   Bind(P, "ldsidestartpos", 1140, 1605, 1680);
   AddValueBox(P, "ldsidestartpos", 2850, 1620, 450);
   Bind(P, "ldsideoffset", 120, 1950, 3000, 255);
@@ -230,8 +230,8 @@ void FrmIterations::BuildLeafPage() {
   Label(P, "Droop", 120, 2955, 800, "ld");
   Bind(P, "ldleafdroop", 900, 2910, 1260);
   Bind(P, "ldleafdroopvar", 2640, 2910, 900);
-  Label(P, "Ground", 900, 3195, 500, "ld");
-  Label(P, "None", 1380, 3195, 400, "ld");
+  Label(P, "Ground", 760, 3195, 560, "ld");
+  Label(P, "None", 1340, 3195, 400, "ld");
   Label(P, "Sky", 1920, 3195, 300, "ld");
   Label(P, "Tilt", 120, 3480, 800, "ld");
   Bind(P, "ldleaftilt", 900, 3435, 1260);
@@ -268,38 +268,44 @@ void FrmIterations::BuildOtherPage() {
   shpRadiusCircle_->setAttribute(Qt::WA_TransparentForMouseEvents);
   shpRadiusCircle_->resize(Px(75), Px(90));
   shpRadiusCircle_->hide();
-  Label(P, "(Left button: Move Node    Right button: Add Node    Shift-Left: Delete)", 240, 1905,
-        4500, nullptr);
+  QLabel* hint =
+      Label(P, "(Left button: Move Node    Right button: Add Node    Shift-Left: Delete)", 240,
+            1860, 4440, nullptr, false, 360);
+  hint->setWordWrap(true);
   PushButton(P, "fmresetradii", "Reset", 4800, 1860, 615);
-  Rule(P, 2220);
-  Bind(P, "fmexportmesh", 120, 2295, 1500, 255);
+  Rule(P, 2250);
+  Bind(P, "fmexportmesh", 120, 2310, 1500, 255);
   if (auto* box = qobject_cast<QCheckBox*>(Control("fmexportmesh"))) box->setFont(Font(6.75, true));
-  Bind(P, "fmexportnormals", 240, 2580, 1400, 255);
-  Bind(P, "fmexportuv", 240, 2865, 1400, 255);
-  Bind(P, "fmcastshadows", 240, 3150, 1400, 255);
-  Label(P, "Mesh Resolution", 1680, 2310, 1500, nullptr);
-  Bind(P, "fmmeshres", 1680, 2520, 1500);
-  Label(P, "Verdanix Preview", 1680, 2910, 1500, nullptr);
-  Bind(P, "fmpreviewdetail", 1680, 3120, 1500);
+  Bind(P, "fmexportnormals", 1680, 2310, 1500, 255);
+  Bind(P, "fmexportuv", 3240, 2310, 1600, 255);
+  Bind(P, "fmcastshadows", 4860, 2310, 795, 255);
+  Label(P, "Mesh Resolution", 120, 2685, 1170, nullptr);
+  Bind(P, "fmmeshres", 1290, 2640, 1200);
+  Label(P, "Verdanix Preview", 2580, 2685, 1200, nullptr);
+  Bind(P, "fmpreviewdetail", 3780, 2640, 1500);
   Control("fmmeshres")->setEnabled(false);
   Control("fmpreviewdetail")->setEnabled(false);
-  Rule(P, 3540);
-  constexpr double F = 3300;
-  Label(P, "Fractal Settings:", F, 2265, 1500, "fr", true);
-  Bind(P, "fmcopypreviousfractal", F, 2505, 2300, 255);
-  double top = 2805;
-  for (auto [caption, key] :
-       {std::pair{"Minimum Size", "frfractallimit"}, std::pair{"Smoothing", "frsmoothing"},
-        std::pair{"Overall Amount", "framount"}, std::pair{"Balance", "frbalance"}}) {
-    Label(P, caption, F, top + 45, 900, "fr");
-    Bind(P, key, F + 900, top, 1020);
-    top += 300;
+  Rule(P, 3030);
+  Label(P, "Fractal Settings:", 120, 3120, 1500, "fr", true);
+  Bind(P, "fmcopypreviousfractal", 1680, 3090, 2700, 255);
+  const struct {
+    const char* caption;
+    const char* key;
+    double left, top;
+  } fractal[] = {{"Minimum Size", "frfractallimit", 120, 3390},
+                 {"Smoothing", "frsmoothing", 2640, 3390},
+                 {"Overall Amount", "framount", 120, 3690},
+                 {"Balance", "frbalance", 2640, 3690}};
+  for (const auto& f : fractal) {
+    const double labelWidth = f.left < 1000 ? 1080 : 900;
+    Label(P, f.caption, f.left, f.top + 45, labelWidth, "fr");
+    Bind(P, f.key, f.left + labelWidth, f.top, 1260);
   }
-  Label(P, "Horizontal", F + 900, top, 600, "fr");
-  Label(P, "Vertical", F + 1500, top, 500, "fr");
-  Label(P, "Upwards", 5250, 2505, 600, "fr");
-  Bind(P, "frverticaldirection", 5280, 2715, 300, 1080);
-  Label(P, "Downwards", 5070, 3810, 600, "fr");
+  Label(P, "Horizontal", 3480, 3975, 700, "fr");
+  Label(P, "Vertical", 4380, 3975, 520, "fr");
+  Label(P, "Upwards", 4905, 3090, 750, "fr");
+  Bind(P, "frverticaldirection", 5160, 3300, 300, 630);
+  Label(P, "Downwards", 4845, 3960, 810, "fr");
 }
 
 }  // namespace grove::growth
