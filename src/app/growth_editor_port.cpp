@@ -25,7 +25,7 @@ class GrowthEditorPort : public EditorPort {
       return;
     }
     // While closed the window keeps nothing: it is built anew from the tree.
-    frame_ = new ChildWindow("frmIterations", false, true);
+    frame_ = new ChildWindow("frmIterations", true, true);
     frame_->setWindowTitle("Growth Settings");
     const growth::WindowScale scale{InterfaceScale * LogicalDpi() / TwipsPerInch, InterfaceScale};
     form_ = new growth::FrmIterations(main_.Tree(), main_.Ui(), scale);
