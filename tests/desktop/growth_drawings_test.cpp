@@ -159,7 +159,7 @@ TEST(GrowthDials, PicturesOfTheValues) {
             DialBackground(DialKind::RAngle).size() - 20 + 2);
 }
 
-class RadiusCurveTest : public ::testing::Test {
+class GrowthRadiusCurve : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildDefaultTree(tree);
@@ -170,7 +170,7 @@ class RadiusCurveTest : public ::testing::Test {
   Tree tree;
 };
 
-TEST_F(RadiusCurveTest, PressesDeleteInsertAndDrag) {
+TEST_F(GrowthRadiusCurve, PressesDeleteInsertAndDrag) {
   // A plain left press near a node starts dragging it; nothing changes yet.
   RadiusPressResult p = PressRadiusCurve(tree, 2, 1, false, 1.5, 0.72);
   EXPECT_EQ(p.DragNode, 1);
@@ -202,7 +202,7 @@ TEST_F(RadiusCurveTest, PressesDeleteInsertAndDrag) {
   EXPECT_FALSE(ReleaseRadiusCurve(tree, 9, 0, 1, 0.5));
 }
 
-TEST_F(RadiusCurveTest, LabelsAndReset) {
+TEST_F(GrowthRadiusCurve, LabelsAndReset) {
   EXPECT_EQ(RadiusLabel(tree, 1), "0.500m");
   EXPECT_EQ(RadiusLabel(tree, 0), "0.010m");
   ResetRadii(tree);
