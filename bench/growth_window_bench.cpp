@@ -4,6 +4,7 @@
 // one frame is 16 ms.
 #include <QApplication>
 #include <QListWidget>
+#include <QPixmap>
 
 #include <algorithm>
 #include <chrono>
@@ -60,15 +61,19 @@ void Measure(const char* title, grove::Tree& tree, int iteration) {
   for (const Drawing& d : drawings) {
     window.SetVisibleTab(d.page);
     QApplication::processEvents();
+    if (!(window.*d.area)()->isVisible()) std::printf("  (%s is not visible)\n", d.name);
     Report(d.name, [&] {
       (window.*d.draw)();
-      (window.*d.area)()->repaint();
+      // Rendering into a pixmap runs the paint whatever the window system does with the area.
+      const QPixmap picture = (window.*d.area)()->grab();
+      if (picture.isNull()) std::printf("  (%s painted nothing)\n", d.name);
     });
   }
   window.SetVisibleTab(2);
   Report("angle dial open + paint", [&] {
     window.OpenDial("brrangle", 3000, 2000);
-    window.DialArea()->repaint();
+    const QPixmap picture = window.DialArea()->grab();
+    if (picture.isNull()) std::printf("  (the dial painted nothing)\n");
     window.CloseDial();
   });
 }
