@@ -1,11 +1,16 @@
 #include "app/demo_run.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include "app/controller_window.h"
 #include "app/leaf_editor_screenshots.h"
 #include "app/main_window.h"
+#include "editors/growth/growth_window.h"
 
 namespace grove::desktop {
 namespace {
@@ -25,6 +31,50 @@ void Grab(const QString& path) {
   } else {
     std::fprintf(stderr, "grovecraft: saved %s\n", qPrintable(path));
   }
+}
+
+// The part of the screen that a widget covers, pop-ups over it included.
+void GrabWidget(QWidget* widget, const QString& path) {
+  QApplication::processEvents();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect r(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  if (!screen || !screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path)) {
+    std::fprintf(stderr, "grovecraft: could not save the screenshot %s\n", qPrintable(path));
+  } else {
+    std::fprintf(stderr, "grovecraft: saved %s\n", qPrintable(path));
+  }
+}
+
+// The growth settings window: its four pages, then an angle dial and a curve dial open on
+// the Branches page.
+void GrabGrowthWindow(FrmMain& main, const QDir& dir) {
+  auto* growth = main.findChild<growth::FrmIterations*>("frmIterations");
+  if (!growth) return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(growth->parentWidget());
+  if (frame) main.MdiArea()->setActiveSubWindow(frame);
+  QWidget* shot = frame ? static_cast<QWidget*>(frame) : growth;
+  for (int page = 1; page <= 4; ++page) {
+    growth->SetVisibleTab(page);
+    GrabWidget(shot, dir.filePath(QString("grovecraft-growth-page%1.png").arg(page)));
+  }
+  growth->SetVisibleTab(2);
+  growth->Button("brlangle")->click();
+  GrabWidget(shot, dir.filePath("grovecraft-growth-angle-dial.png"));
+  growth->Button("brlengthdial")->click();
+  GrabWidget(shot, dir.filePath("grovecraft-growth-curve-dial.png"));
+  growth->CloseDial();
+}
+
+// The growth settings window is locked while a stage runs: its pictures wait for the end of
+// the demo run, then `done` runs.
+void GrabGrowthWindowWhenIdle(FrmMain& main, const QDir& dir, std::function<void()> done) {
+  if (main.IsBusy()) {
+    QTimer::singleShot(200, &main,
+                       [&main, dir, done] { GrabGrowthWindowWhenIdle(main, dir, done); });
+    return;
+  }
+  GrabGrowthWindow(main, dir);
+  done();
 }
 
 class ExposeWatcher : public QObject {
@@ -81,7 +131,9 @@ void ScheduleScreenshots(FrmMain& main, const QString& folder) {
         QTimer::singleShot(300, &main, [&main, dir] {
           Grab(dir.filePath("grovecraft-menu-view.png"));
           main.ViewMenu()->hide();
-          ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
+          GrabGrowthWindowWhenIdle(main, dir, [&main, dir] {
+            ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
+          });
         });
       });
     });

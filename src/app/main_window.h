@@ -46,6 +46,8 @@ class FrmMain : public QMainWindow {
   PreviewPort* Preview() const { return preview_.get(); }
   void SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf);
   void SetLeafEditor(std::unique_ptr<EditorPort> leaf) { leafEditor_ = std::move(leaf); }
+  void SetGrowthEditor(std::unique_ptr<EditorPort> growth) { growthEditor_ = std::move(growth); }
+  EditorPort* GrowthEditor() const { return growthEditor_.get(); }
 
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* ExportMenu() const { return exportMenu_; }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/growth_editor_port.h"
 #include "app/leaf_editor_port.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
@@ -54,6 +55,7 @@ std::unique_ptr<FrmMain> StartProgram(Tree& tree) {
   auto main = std::make_unique<FrmMain>(tree, useOpenGL);
   AttachPreview(*main);
   AttachLeafEditor(*main);
+  AttachGrowthEditor(*main);
   // Centred on the whole screen also where no window manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     main->setGeometry(screen->availableGeometry());

@@ -1,0 +1,67 @@
+#include "app/growth_editor_port.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <memory>
+
+#include "app/child_window.h"
+#include "app/main_window.h"
+#include "app/twips.h"
+#include "app/window_ports.h"
+#include "editors/growth/growth_window.h"
+
+namespace grove::desktop {
+
+namespace {
+
+class GrowthEditorPort : public EditorPort {
+ public:
+  explicit GrowthEditorPort(FrmMain& main) : main_(main) {}
+
+  void Show() override {
+    if (frame_) {
+      frame_->showNormal();
+      main_.MdiArea()->setActiveSubWindow(frame_);
+      return;
+    }
+    // While closed the window keeps nothing: it is built anew from the tree.
+    frame_ = new ChildWindow("frmIterations", true, true);
+    frame_->setWindowTitle("Growth Settings");
+    const growth::WindowScale scale{InterfaceScale * LogicalDpi() / TwipsPerInch, InterfaceScale};
+    form_ = new growth::FrmIterations(main_.Tree(), main_.Ui(), scale);
+    frame_->setWidget(form_);
+    main_.MdiArea()->addSubWindow(frame_);
+    frame_->RestorePlacement();
+    frame_->setFixedSize(TwipsSize(7000, 5250));
+    form_->setEnabled(!locked_);
+    frame_->show();
+  }
+
+  void RefreshAfterLoad() override {
+    if (!form_) return;
+    form_->CloseDial();
+    form_->SetLists();
+  }
+
+  void SetLocked(bool locked) override {
+    locked_ = locked;
+    if (form_) {
+      if (locked) form_->CloseDial();
+      form_->setEnabled(!locked);
+    }
+  }
+
+ private:
+  FrmMain& main_;
+  QPointer<ChildWindow> frame_;
+  QPointer<growth::FrmIterations> form_;
+  bool locked_ = false;
+};
+
+}  // namespace
+
+void AttachGrowthEditor(FrmMain& main) {
+  main.SetGrowthEditor(std::make_unique<GrowthEditorPort>(main));
+}
+
+}  // namespace grove::desktop
