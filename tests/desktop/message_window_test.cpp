@@ -41,7 +41,8 @@ TEST_F(MessageWindowTest, ReportedErrorsShowAWarningBox) {
   EXPECT_EQ(lines[1], "Disk full");
   EXPECT_EQ(lines[2], "Error Number: 61");
   EXPECT_EQ(lines[3], "Module: OutputXFile");
-  EXPECT_EQ(boxes[1].text, "An unexpected error has occured: \nBad file\nError Number: 0\n");
+  // No system error number: no number line.
+  EXPECT_EQ(boxes[1].text, "An unexpected error has occured: \nBad file\n");
 }
 
 TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {

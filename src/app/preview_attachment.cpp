@@ -1,6 +1,5 @@
-#include "preview/preview_port.h"
+#include "app/preview_attachment.h"
 
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -8,6 +7,9 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/program_art.h"
+#include "app/program_identity.h"
+#include "app/twips.h"
 #include "app/window_placement.h"
 #include "app/window_ports.h"
 #include "preview/preview_window.h"
@@ -15,8 +17,6 @@
 namespace grove {
 
 namespace {
-
-constexpr const char* PlacementName = "frmPreview";
 
 class PreviewWindowPort : public desktop::PreviewPort {
  public:
@@ -35,11 +35,10 @@ class PreviewWindowPort : public desktop::PreviewPort {
 
 void AttachPreview(desktop::FrmMain& main) {
   SetUseOpenGL(main.UseOpenGL());
-  // The offscreen platform has no windows to draw into: the preview stays detached there.
-  if (QGuiApplication::platformName() == "offscreen") return;
   QPointer<QMdiArea> area = main.MdiArea();
+  desktop::FrmMain* shell = &main;
   PreviewHost host;
-  host.Show = [area](QWidget* window) {
+  host.Show = [area, shell](QWidget* window) {
     if (!area) {
       window->show();
       return;
@@ -48,11 +47,12 @@ void AttachPreview(desktop::FrmMain& main) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setWindowIcon(desktop::ProgramIcon());
     const QSize design = window->size();
     sub->setWidget(window);
     area->addSubWindow(sub);
-    desktop::RestoreWindowPlacement(*sub, PlacementName, true);
-    // No stored size yet (or one below the window's limits): the design size.
+    shell->PlaceChildWindow(*sub, desktop::LayoutWindow::Preview, true);
+    // A stored size below the window's limits (or none at all): the design size.
     if (sub->width() < window->minimumWidth() || sub->height() < window->minimumHeight()) {
       sub->resize(design + QSize(8, 28));
     }
@@ -60,8 +60,12 @@ void AttachPreview(desktop::FrmMain& main) {
   };
   host.SavePlacement = [](QWidget* window) {
     QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
-    desktop::SaveWindowPlacement(*frame, PlacementName, true);
+    desktop::SaveWindowPlacement(*frame, desktop::PlacementName(desktop::LayoutWindow::Preview),
+                                 true);
   };
+  host.PixelsPerTwip = desktop::InterfaceScale * desktop::LogicalDpi() / desktop::TwipsPerInch;
+  host.FontScale = desktop::InterfaceScale;
+  host.BoxTitle = desktop::ProgramTitle;
   SetPreviewHost(std::move(host));
   main.SetPreview(std::make_unique<PreviewWindowPort>(main));
 }
