@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   XCloseDisplay(x);
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Verdanix");
+  QCoreApplication::setApplicationName("Grovecraft");
+  QStandardPaths::setTestModeEnabled(true);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
