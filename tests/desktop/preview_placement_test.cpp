@@ -79,6 +79,17 @@ TEST_F(PreviewPlacementTest, FirstRunLeavesEveryWindowUncovered) {
   EXPECT_GT(preview.height(), PreviewWindow()->minimumHeight() * 2);
 }
 
+// The main window is not made anew (which shows black for a moment) when the preview opens.
+TEST_F(PreviewPlacementTest, OpeningThePreviewKeepsTheMainWindow) {
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  const WId before = main->winId();
+  Button("btnCtrl0")->click();
+  ASSERT_TRUE(PreviewOpen());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->winId(), before);
+}
+
 TEST_F(PreviewPlacementTest, StoredPlacementOfThePreviewWins) {
   Start();
   Button("btnCtrl0")->click();
