@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include "desktop_fixture.h"
 
@@ -17,6 +21,18 @@ TEST_F(MessageWindowTest, ClosingDiscardsTheLogAndTheNextMessageOpensItAgain) {
   ASSERT_NE(main->Messages(), nullptr);
   EXPECT_TRUE(main->Messages()->isVisible());
   EXPECT_EQ(LogLines(), QStringList({"x", QString(48, '-')}));
+}
+
+TEST_F(MessageWindowTest, LongLinesWrapWithoutAHorizontalScrollBar) {
+  Start();
+  const std::string path(300, 'p');  // a long file name without blanks
+  main->Ui().NewMessage("File Saved as: /home/user/trees/" + path + ".gtf", true);
+  auto* box = main->Messages()->findChild<QPlainTextEdit*>("MessageBox");
+  ASSERT_NE(box, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "nothing hides to the right";
+  EXPECT_GT(box->document()->lineCount(), box->document()->blockCount());
 }
 
 TEST_F(MessageWindowTest, ViewMessagesReopensAnEmptyLog) {

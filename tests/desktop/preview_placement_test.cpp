@@ -2,14 +2,18 @@
 // preview's fast-draw slider on its first opening: through the real main window and
 // controller, with the preview drawn on a real OpenGL context.
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
 
 #include "app/program_identity.h"
+#include "app/twips.h"
 #include "desktop_fixture.h"
 #include "preview/preview_window.h"
 
@@ -88,6 +92,25 @@ TEST_F(PreviewPlacementTest, OpeningThePreviewKeepsTheMainWindow) {
   ASSERT_TRUE(PreviewOpen());
   QCoreApplication::processEvents();
   EXPECT_EQ(main->winId(), before);
+}
+
+// The preview's frame and option strip look like the program's other windows: the program's
+// icon, captions at the controller's size, and the whole colour button in view.
+TEST_F(PreviewPlacementTest, PreviewFrameAndOptionStripMatchTheOtherWindows) {
+  Start();
+  Button("btnCtrl0")->click();
+  ASSERT_NE(PreviewFrame(), nullptr);
+  EXPECT_EQ(PreviewFrame()->windowIcon().pixmap(32).toImage(),
+            main->Controller()->windowIcon().pixmap(32).toImage());
+  frmPreview* window = PreviewWindow();
+  const double caption = Button("btnCtrl0")->font().pointSizeF();
+  for (QWidget* control : std::initializer_list<QWidget*>{window->Label1, window->tckGrid}) {
+    EXPECT_EQ(control->font().pointSizeF(), caption) << control->objectName().toStdString();
+  }
+  // The button sits 20 twips beyond the strip's top-left corner; the rest of it shows.
+  const QRect colour = window->btnBackColour->geometry().intersected(window->frmSettings->rect());
+  EXPECT_GE(colour.width(), TwipsToPixels(230));
+  EXPECT_GE(colour.height(), window->frmSettings->height() - 1);
 }
 
 TEST_F(PreviewPlacementTest, StoredPlacementOfThePreviewWins) {
