@@ -50,20 +50,26 @@ class FirstPreviewTest : public DesktopTest {
     QObject::connect(bar, &QProgressBar::valueChanged, main.get(), [this] { ++barMoves; });
   }
 
-  // What the screen shows of the preview's drawing surface once the window has painted.
+  // What the screen shows of the preview's drawing surface once the window has painted and
+  // the picture has settled (on a busy machine the paint may come a little later; a preview
+  // that stays blank never settles on a tree).
   QImage ShownPreview() {
     frmPreview* window = PreviewWindow();
     if (!window) return {};
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QTest::qWait(20);
+    QImage previous;
+    QImage shown;
+    for (int wait = 0; wait < 60; ++wait) {
+      QTest::qWait(50);
+      PreviewSurface* surface = window->Surface();
+      const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+      shown = surface->screen()
+                  ->grabWindow(0, at.x(), at.y(), surface->width(), surface->height())
+                  .toImage();
+      if (wait >= 4 && shown == previous) break;
+      previous = shown;
     }
-    PreviewSurface* surface = window->Surface();
-    const QPoint at = surface->mapToGlobal(QPoint(0, 0));
-    return surface->screen()
-        ->grabWindow(0, at.x(), at.y(), surface->width(), surface->height())
-        .toImage();
+    return shown;
   }
 
   void ClosePreview() {

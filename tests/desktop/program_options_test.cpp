@@ -30,7 +30,9 @@ class ProgramOptionsTest : public ::testing::Test {
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("QT_QPA_PLATFORM", "xcb");
     program.setProcessEnvironment(env);
-    program.start(GROVECRAFT_DESKTOP_PROGRAM, arguments);
+    // On a screen of its own: its screenshots show its own windows only.
+    program.start(GROVECRAFT_WITH_DISPLAY,
+                  QStringList{"--private", GROVECRAFT_DESKTOP_PROGRAM} + arguments);
     if (!program.waitForStarted(10000)) return false;
     if (program.waitForFinished(milliseconds)) return true;
     program.kill();
