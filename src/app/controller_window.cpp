@@ -1,7 +1,9 @@
 #include "app/controller_window.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,7 +42,27 @@ W* Place(W* widget, QWidget* parent, const char* name, double left, double top, 
   return widget;
 }
 
+// Room for text inside a line edit: its width less the frame and the text margins.
+int TextRoom(const QLineEdit* box) {
+  return box->width() - 8;
+}
+
+// Shows the whole text of a narrow box: a text wider than the box is drawn in a smaller font.
+void FitTextToBox(QLineEdit* box, double points) {
+  QFont font = ScaledFont(points);
+  while (font.pointSizeF() > 4 &&
+         QFontMetrics(font).horizontalAdvance(box->text()) > TextRoom(box)) {
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+  }
+  if (font != box->font()) box->setFont(font);
+  box->setCursorPosition(0);
+}
+
 }  // namespace
+
+bool TextFitsBox(const QLineEdit* box) {
+  return QFontMetrics(box->font()).horizontalAdvance(box->text()) <= TextRoom(box);
+}
 
 FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false), main_(main) {
   setWindowTitle("Controller");
@@ -82,7 +104,11 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
 
   connect(btnRandomSeed_, &QPushButton::clicked, this, [this] { NewSeed(); });
   connect(txtTreeSeed_, &QLineEdit::textChanged, this, &FrmControl::txtTreeSeed_Change);
+  connect(txtTreeSeed_, &QLineEdit::textChanged, this,
+          [this] { FitTextToBox(txtTreeSeed_, CaptionPoints); });
   setWidget(client);
+  // A fixed single border: the frame takes the size of its contents and cannot be resized.
+  if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   // Load: a new seed, the first step. The main window restores the placement once the
   // window sits in its area.

@@ -18,6 +18,9 @@ namespace grove::desktop {
 
 class FrmMain;
 
+// Whether a line edit shows the whole of its text in its font.
+bool TextFitsBox(const QLineEdit* box);
+
 class FrmControl : public ChildWindow {
   Q_OBJECT
  public:

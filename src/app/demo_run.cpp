@@ -1,9 +1,8 @@
 #include "app/demo_run.h"
 
-#include <functional>
-
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,8 +22,21 @@
 namespace grove::desktop {
 namespace {
 
+// The first showing of the main window, once the watcher saw it.
+bool& MainWindowShown() {
+  static bool shown = false;
+  return shown;
+}
+
+// Lets the windows paint and settle for a while.
+void Settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 void Grab(const QString& path) {
-  QApplication::processEvents();
+  Settle(100);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || !screen->grabWindow(0).save(path)) {
     std::fprintf(stderr, "grovecraft: could not save the screenshot %s\n", qPrintable(path));
@@ -65,83 +77,77 @@ void GrabGrowthWindow(FrmMain& main, const QDir& dir) {
   growth->CloseDial();
 }
 
-// The growth settings window is locked while a stage runs: its pictures wait for the end of
-// the demo run, then `done` runs.
-void GrabGrowthWindowWhenIdle(FrmMain& main, const QDir& dir, std::function<void()> done) {
-  if (main.IsBusy()) {
-    QTimer::singleShot(200, &main,
-                       [&main, dir, done] { GrabGrowthWindowWhenIdle(main, dir, done); });
-    return;
-  }
-  GrabGrowthWindow(main, dir);
-  done();
-}
-
 class ExposeWatcher : public QObject {
  public:
-  ExposeWatcher(QElapsedTimer started, bool quitAfter) : started_(started), quitAfter_(quitAfter) {}
+  explicit ExposeWatcher(QElapsedTimer started) : started_(started) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && !reported_ && watched->isWindowType() &&
-        watched->objectName() == "frmMainWindow") {
-      if (static_cast<QWindow*>(watched)->isExposed()) {
-        reported_ = true;
-        std::fprintf(stderr, "grovecraft: main window shown %lld ms after start\n",
-                     static_cast<long long>(started_.elapsed()));
-        if (quitAfter_) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-      }
+    if (event->type() == QEvent::Expose && !MainWindowShown() && watched->isWindowType() &&
+        watched->objectName() == "frmMainWindow" && static_cast<QWindow*>(watched)->isExposed()) {
+      MainWindowShown() = true;
+      std::fprintf(stderr, "grovecraft: main window shown %lld ms after start\n",
+                   static_cast<long long>(started_.elapsed()));
     }
     return false;
   }
 
  private:
   QElapsedTimer started_;
-  bool quitAfter_;
-  bool reported_ = false;
 };
+
+void RunDemo(FrmMain& main) {
+  for (int i = 0; i < 3; ++i) {
+    auto* button = main.Controller()->findChild<QPushButton*>(QString("btnCtrl%1").arg(i));
+    // A click runs the step, and the preview build that Auto asks for, to their end.
+    if (button && button->isEnabled()) button->click();
+  }
+}
+
+void TakeScreenshots(FrmMain& main, const QDir& dir) {
+  Grab(dir.filePath("grovecraft-main.png"));
+  QMenu* file = main.FileMenu();
+  main.menuBar()->setActiveAction(file->menuAction());
+  Settle(300);
+  file->setActiveAction(main.ExportMenu()->menuAction());
+  main.ExportMenu()->popup(
+      file->mapToGlobal(file->actionGeometry(main.ExportMenu()->menuAction()).topRight()));
+  Settle(300);
+  Grab(dir.filePath("grovecraft-menu-file.png"));
+  main.ExportMenu()->hide();
+  file->hide();
+  main.menuBar()->setActiveAction(main.ViewMenu()->menuAction());
+  Settle(300);
+  Grab(dir.filePath("grovecraft-menu-view.png"));
+  main.ViewMenu()->hide();
+}
 
 }  // namespace
 
-void ScheduleDemoRun(FrmMain& main) {
-  QTimer::singleShot(0, &main, [&main] {
-    for (int i = 0; i < 3; ++i) {
-      auto* button = main.Controller()->findChild<QPushButton*>(QString("btnCtrl%1").arg(i));
-      if (button && button->isEnabled()) button->click();
+void WatchStartupTime(QElapsedTimer started) {
+  qApp->installEventFilter(new ExposeWatcher(started));
+}
+
+void ScheduleOptions(FrmMain& main, const ProgramOptions& options) {
+  if (!options.DemoRun && options.ScreenshotFolder.isEmpty() && !options.StartupTime) return;
+  // Runs inside the program's event loop, so that ending the program ends that loop.
+  QTimer::singleShot(0, &main, [&main, options] {
+    if (options.DemoRun) RunDemo(main);
+    if (!options.ScreenshotFolder.isEmpty()) {
+      QDir().mkpath(options.ScreenshotFolder);
+      Settle(500);  // the windows, the preview among them, paint what the steps made
+      const QDir dir(options.ScreenshotFolder);
+      TakeScreenshots(main, dir);
+      GrabGrowthWindow(main, dir);
+      // The leaf editor's pictures load a texture and build the preview again, then end.
+      ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
+      return;
     }
+    if (options.StartupTime) {
+      for (int waited = 0; !MainWindowShown() && waited < 10000; waited += 50) Settle(50);
+    }
+    if (!options.ScreenshotFolder.isEmpty() || options.StartupTime) QCoreApplication::exit(0);
   });
-}
-
-void ScheduleScreenshots(FrmMain& main, const QString& folder) {
-  QDir().mkpath(folder);
-  const QDir dir(folder);
-  QTimer::singleShot(500, &main, [&main, dir] {
-    Grab(dir.filePath("grovecraft-main.png"));
-    QMenu* file = main.FileMenu();
-    main.menuBar()->setActiveAction(file->menuAction());
-    QTimer::singleShot(300, &main, [&main, dir, file] {
-      file->setActiveAction(main.ExportMenu()->menuAction());
-      main.ExportMenu()->popup(
-          file->mapToGlobal(file->actionGeometry(main.ExportMenu()->menuAction()).topRight()));
-      QTimer::singleShot(300, &main, [&main, dir, file] {
-        Grab(dir.filePath("grovecraft-menu-file.png"));
-        main.ExportMenu()->hide();
-        file->hide();
-        main.menuBar()->setActiveAction(main.ViewMenu()->menuAction());
-        QTimer::singleShot(300, &main, [&main, dir] {
-          Grab(dir.filePath("grovecraft-menu-view.png"));
-          main.ViewMenu()->hide();
-          GrabGrowthWindowWhenIdle(main, dir, [&main, dir] {
-            ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
-          });
-        });
-      });
-    });
-  });
-}
-
-void ReportStartupTime(QElapsedTimer started, bool quitAfter) {
-  qApp->installEventFilter(new ExposeWatcher(started, quitAfter));
 }
 
 }  // namespace grove::desktop

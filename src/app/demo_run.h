@@ -1,5 +1,7 @@
 // Options for demonstrations and measurements: running the three stages right after
-// start-up, grabbing screenshots of the running program, and timing the start-up.
+// start-up, grabbing screenshots of the running program, and timing the start-up. Each
+// option finishes its work before the next begins: the stages run to their end, then the
+// windows paint, then the pictures are taken, then the program ends.
 #pragma once
 
 #include <QElapsedTimer>
@@ -9,18 +11,23 @@ namespace grove::desktop {
 
 class FrmMain;
 
-// Presses "Create Skeleton", "Skin Trunk && Branches" and "Generate Leaves" in turn once
-// the event loop runs.
-void ScheduleDemoRun(FrmMain& main);
+struct ProgramOptions {
+  // Presses "Create Skeleton", "Skin Trunk && Branches" and "Generate Leaves" in turn.
+  bool DemoRun = false;
+  // Saves grovecraft-main.png with the main window, grovecraft-menu-file.png with File and
+  // its Export submenu open, and grovecraft-menu-view.png with the View menu open into this
+  // folder, then ends the program. Empty: no pictures.
+  QString ScreenshotFolder;
+  // Ends the program once the start-up time was printed.
+  bool StartupTime = false;
+};
 
-// Once the event loop runs (after a demo run): saves grovecraft-main.png with the main
-// window, grovecraft-menu-file.png with File and its Export submenu open, and
-// grovecraft-menu-view.png with the View menu open into folder, then ends the program.
-void ScheduleScreenshots(FrmMain& main, const QString& folder);
+// Call before the main window is made: prints to standard error how long it took from
+// `started` until the main window was first shown on the screen.
+void WatchStartupTime(QElapsedTimer started);
 
-// Prints to standard error how long it took from `started` until the main window was first
-// shown on the screen; quitAfter ends the program then. Called before the main window
-// is made.
-void ReportStartupTime(QElapsedTimer started, bool quitAfter);
+// Runs the options once the event loop runs, in the order above; ends the program after the
+// pictures or the start-up time.
+void ScheduleOptions(FrmMain& main, const ProgramOptions& options);
 
 }  // namespace grove::desktop

@@ -31,7 +31,7 @@ class GrowthEditorPort : public EditorPort {
     form_ = new growth::FrmIterations(main_.Tree(), main_.Ui(), scale);
     frame_->setWidget(form_);
     main_.MdiArea()->addSubWindow(frame_);
-    frame_->RestorePlacement();
+    main_.PlaceChildWindow(*frame_, LayoutWindow::GrowthSettings, true);
     frame_->setFixedSize(TwipsSize(7000, 5250));
     form_->setEnabled(!locked_);
     frame_->show();

@@ -56,7 +56,7 @@ class LeafEditorPort : public EditorPort {
     main_.MdiArea()->addSubWindow(window_);
     // Fixed single border: the size is the form's.
     window_->setFixedSize(window_->sizeHint());
-    window_->RestorePlacement();
+    main_.PlaceChildWindow(*window_, LayoutWindow::LeafEditor, false);
     form_->UpdateAll();
     window_->show();
   }

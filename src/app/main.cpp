@@ -25,16 +25,14 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   QElapsedTimer started;
   started.start();
-  bool demoRun = false;
-  bool startupTime = false;
-  const char* screenshotFolder = nullptr;
+  grove::desktop::ProgramOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo-run") == 0) {
-      demoRun = true;
+      options.DemoRun = true;
     } else if (std::strcmp(argv[i], "--startup-time") == 0) {
-      startupTime = true;
+      options.StartupTime = true;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshotFolder = argv[++i];
+      options.ScreenshotFolder = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintUsage();
       return 0;
@@ -60,10 +58,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName("Verdanix");
   QCoreApplication::setApplicationName("Grovecraft");
 
-  if (startupTime) grove::desktop::ReportStartupTime(started, true);
+  if (options.StartupTime) grove::desktop::WatchStartupTime(started);
   grove::Tree tree;
   std::unique_ptr<grove::desktop::FrmMain> main = grove::desktop::StartProgram(tree);
-  if (demoRun) grove::desktop::ScheduleDemoRun(*main);
-  if (screenshotFolder) grove::desktop::ScheduleScreenshots(*main, screenshotFolder);
+  grove::desktop::ScheduleOptions(*main, options);
   return app.exec();
 }

@@ -15,6 +15,8 @@
 #include "app/program_art.h"
 #include "app/program_identity.h"
 #include "app/startup.h"
+#include "app/twips.h"
+#include "app/window_placement.h"
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
@@ -86,8 +88,8 @@ void FrmMain::OpenController() {
     ApplyEnabledStates();
   });
   mdiArea_->addSubWindow(controller_);
-  controller_->RestorePlacement();
   controller_->show();
+  PlaceChildWindow(*controller_, LayoutWindow::Controller, false);
   exportReady_ = controller_->Step() >= 3;
   ApplyEnabledStates();
 }
@@ -101,13 +103,39 @@ FrmMessages& FrmMain::OpenMessages() {
       ui_.ClearLog();
     });
     mdiArea_->addSubWindow(messages_);
-    messages_->RestorePlacement();
+    PlaceChildWindow(*messages_, LayoutWindow::Messages, true);
     messages_->ShowLogText(ui_.Log().Text);
     messages_->show();
   } else if (messages_->isHidden() || messages_->isMinimized()) {
     messages_->showNormal();
   }
   return *messages_;
+}
+
+void FrmMain::PlaceChildWindow(QWidget& frame, LayoutWindow window, bool withSize) {
+  const std::string name = PlacementName(window);
+  if (HasStoredPlacement(name)) {
+    RestoreWindowPlacement(frame, name, withSize);
+    return;
+  }
+  const QRect place = FirstRunPlacement(window, mdiArea_->viewport()->size(), FirstRunSizes());
+  frame.move(place.topLeft());
+  if (withSize) frame.resize(place.size());
+}
+
+LayoutSizes FrmMain::FirstRunSizes() const {
+  // Title bar and borders, as the controller's frame shows them.
+  QSize frame(0, 0);
+  if (controller_ && controller_->widget()) {
+    frame = (controller_->size() - controller_->widget()->size()).expandedTo(QSize(0, 0));
+  }
+  LayoutSizes sizes;
+  if (controller_) sizes.Controller = controller_->size();
+  sizes.Messages = TwipsSize(MessagesMinWidthTwips, MessagesMinHeightTwips);
+  if (growthEditor_) sizes.GrowthSettings = TwipsSize(7000, 5250) + frame;
+  if (leafEditor_) sizes.LeafEditor = TwipsSize(5400, 4590) + frame;
+  if (preview_) sizes.Preview = TwipsSize(2500, 2000) + frame;
+  return sizes;
 }
 
 void FrmMain::SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf) {

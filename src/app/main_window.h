@@ -11,6 +11,7 @@
 
 #include "app/controller_window.h"
 #include "app/desktop_user_interface.h"
+#include "app/first_run_layout.h"
 #include "app/message_window.h"
 #include "app/window_ports.h"
 #include "model/tree.h"
@@ -48,6 +49,14 @@ class FrmMain : public QMainWindow {
   void SetLeafEditor(std::unique_ptr<EditorPort> leaf) { leafEditor_ = std::move(leaf); }
   void SetGrowthEditor(std::unique_ptr<EditorPort> growth) { growthEditor_ = std::move(growth); }
   EditorPort* GrowthEditor() const { return growthEditor_.get(); }
+
+  // Puts a child window's frame where it belongs as it opens: at its stored placement (with
+  // its size when withSize), or, while the store holds none, where the first-run layout
+  // places it among the program's windows.
+  void PlaceChildWindow(QWidget& frame, LayoutWindow window, bool withSize);
+  // The outer sizes the first-run layout works with: the open controller's, the smallest
+  // message and preview windows, and the editors' fixed sizes once they are attached.
+  LayoutSizes FirstRunSizes() const;
 
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* ExportMenu() const { return exportMenu_; }

@@ -11,8 +11,11 @@ FrmMessages::FrmMessages() : ChildWindow("frmMessages", true, true) {
   messageBox_ = new QPlainTextEdit;
   messageBox_->setObjectName("MessageBox");
   messageBox_->setReadOnly(true);
-  messageBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A vertical scroll bar only: long lines wrap at the window's width.
+  messageBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  messageBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   messageBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  messageBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   messageBox_->setFont(ScaledFont(6.75));
   QPalette palette = messageBox_->palette();
   palette.setColor(QPalette::Base, Qt::white);

@@ -7,10 +7,10 @@
 #include "app/leaf_editor_port.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/preview_attachment.h"
 #include "app/program_identity.h"
 #include "app/settings_store.h"
 #include "model/templates.h"
-#include "preview/preview_port.h"
 #include "treefile/tree_file_values.h"
 
 namespace grove::desktop {

@@ -34,6 +34,11 @@ void RestoreWindowPlacement(QWidget& window, const std::string& name, bool withS
   }
 }
 
+bool HasStoredPlacement(const std::string& name) {
+  return StoreHasKey(ProgramTitle, PlacementSection, name + "Left") ||
+         StoreHasKey(ProgramTitle, PlacementSection, name + "Top");
+}
+
 void SaveWindowPlacement(const QWidget& window, const std::string& name, bool withSize) {
   if (window.isMinimized()) return;
   const QRect g = window.geometry();

@@ -26,7 +26,10 @@ ExportFile::ExportFile(std::string finalPath)
       tempPath_(TemporaryName(finalPath_)),
       buffer_(new char[Capacity]) {
   file_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!file_) Fail("Cannot create the file: " + SystemText(errno));
+  if (!file_) {
+    const int number = errno;
+    Fail("Cannot create the file: " + SystemText(number), number);
+  }
 }
 
 ExportFile::~ExportFile() {
@@ -41,7 +44,8 @@ void ExportFile::WriteRaw(const char* data, std::size_t size) {
   if (size == 0) return;
   errno = 0;
   if (std::fwrite(data, 1, size, file_) != size) {
-    Fail("Cannot write the file: " + SystemText(errno ? errno : EIO));
+    const int number = errno ? errno : EIO;
+    Fail("Cannot write the file: " + SystemText(number), number);
   }
 }
 
@@ -59,11 +63,12 @@ void ExportFile::Finish() {
   const int closeError = errno;
   file_ = nullptr;
   if (!flushed || !closed) {
-    Fail("Cannot write the file: " + SystemText(!flushed ? flushError : closeError));
+    const int number = !flushed ? flushError : closeError;
+    Fail("Cannot write the file: " + SystemText(number), number);
   }
   std::error_code ec;
   fs::rename(tempPath_, finalPath_, ec);
-  if (ec) Fail("Cannot rename the finished file into place: " + ec.message());
+  if (ec) Fail("Cannot rename the finished file into place: " + ec.message(), ec.value());
   finished_ = true;
 }
 
@@ -73,8 +78,8 @@ std::uintmax_t ExportFile::FinalSize() const {
   return ec ? 0 : size;
 }
 
-void ExportFile::Fail(const std::string& what) {
-  throw ExportError(finalPath_, what);
+void ExportFile::Fail(const std::string& what, int number) {
+  throw ExportError(finalPath_, what, number);
 }
 
 void CopyExportFile(const std::string& source, const std::string& target) {
@@ -85,7 +90,8 @@ void CopyExportFile(const std::string& source, const std::string& target) {
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    throw ExportError(target, "Cannot copy the texture " + source + ": " + ec.message());
+    throw ExportError(target, "Cannot copy the texture " + source + ": " + ec.message(),
+                      ec.value());
   }
 }
 

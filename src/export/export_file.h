@@ -15,15 +15,18 @@
 
 namespace grove {
 
-// A failure while writing an export: the path of the file being written and what went wrong.
+// A failure while writing an export: the path of the file being written, what went wrong and
+// the system's error number (0 where the system gave none).
 class ExportError : public std::runtime_error {
  public:
-  ExportError(std::string path, const std::string& what)
-      : std::runtime_error(what), path_(std::move(path)) {}
+  ExportError(std::string path, const std::string& what, int number = 0)
+      : std::runtime_error(what), path_(std::move(path)), number_(number) {}
   const std::string& Path() const { return path_; }
+  int Number() const { return number_; }
 
  private:
   std::string path_;
+  int number_;
 };
 
 class ExportFile {
@@ -76,7 +79,7 @@ class ExportFile {
   void Advance(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void Flush();
   void WriteRaw(const char* data, std::size_t size);
-  [[noreturn]] void Fail(const std::string& what);
+  [[noreturn]] void Fail(const std::string& what, int number = 0);
 
   std::string finalPath_;
   std::string tempPath_;

@@ -57,12 +57,12 @@ void ReportExportSize(UserInterface& ui, std::uintmax_t bytes) {
 }
 
 void ReportExportFailure(UserInterface& ui, std::string_view moduleName, const std::string& path,
-                         const std::string& description) {
+                         const std::string& description, int number) {
   ui.SetProgress(-1, "");
   std::string module(moduleName);
   module += "\rFile: ";
   module += path;
-  ui.ReportError(module, description);
+  ui.ReportError(module, description, number);
 }
 
 }  // namespace grove

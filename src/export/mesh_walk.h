@@ -104,8 +104,9 @@ inline int QuadRows(const SkelBranch& branch) {
 // "Tree Mesh File Size: " and megabytes (bytes ÷ 1024 ÷ 1000).
 void ReportExportSize(UserInterface& ui, std::uintmax_t bytes);
 
-// Reports a failed export: the module name, a carriage return, "File: " and the file's path.
+// Reports a failed export: the module name, a carriage return, "File: " and the file's path,
+// with the system's error number where there is one.
 void ReportExportFailure(UserInterface& ui, std::string_view moduleName, const std::string& path,
-                         const std::string& description);
+                         const std::string& description, int number = 0);
 
 }  // namespace grove

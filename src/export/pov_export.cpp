@@ -81,7 +81,7 @@ bool OutputPOVFileTo(Tree& tree, UserInterface& ui, const std::string& libraryFo
     ReportExportSize(ui, meshSize);
     return true;
   } catch (const ExportError& e) {
-    ReportExportFailure(ui, ModuleName, e.Path(), e.what());
+    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
   } catch (const std::exception& e) {
     ReportExportFailure(ui, ModuleName, currentPath, e.what());
   }

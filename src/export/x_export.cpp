@@ -253,7 +253,7 @@ bool OutputXFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
     ReportExportSize(ui, f.FinalSize());
     return true;
   } catch (const ExportError& e) {
-    ReportExportFailure(ui, ModuleName, e.Path(), e.what());
+    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
   } catch (const std::exception& e) {
     ReportExportFailure(ui, ModuleName, path, e.what());
   }

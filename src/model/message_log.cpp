@@ -59,7 +59,8 @@ std::string ErrorReportText(std::string_view moduleName, std::string_view descri
                             long number) {
   std::string t = "An unexpected error has occured: \r";
   t.append(description).append("\r");
-  t.append("Error Number: ").append(std::to_string(number)).append("\r");
+  // The system's error number where there is one; a failure of the program's own has none.
+  if (number != 0) t.append("Error Number: ").append(std::to_string(number)).append("\r");
   if (!moduleName.empty()) {
     t.append("Module: ").append(moduleName).append("\r\r");
     t.append(

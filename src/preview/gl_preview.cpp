@@ -5,6 +5,8 @@
 #include <QOpenGLContext>
 #include <QPointer>
 
+#include <vector>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -42,20 +44,31 @@ GLPreview& Module() {
 }
 
 // Turns the walks of the list builder into display lists of one block.
+//
+// Nothing may run on the context while a list is open: every listable call, including those
+// of a paint of the preview window (its clear, viewport and list calls), would be compiled
+// into the open list instead of being carried out, and the list would replay them in every
+// later frame. Showing progress repaints the progress bar at once, which paints every window
+// waiting for a paint, a newly opened preview among them. So the progress of a list is
+// reported, in the walk's order and values, as soon as the list is closed.
 class ListCompiler {
  public:
   ListCompiler(GLuint first, UserInterface& ui, PreviewSurface* surface)
       : first_(first), ui_(ui), surface_(surface) {}
 
-  void BeginList(int i) { glNewList(first_ + static_cast<GLuint>(i), GL_COMPILE); }
-  void EndList() { glEndList(); }
-  void Progress(float value) {
-    ui_.SetProgress(value, "");
-    // Showing progress may repaint other widgets through their own contexts.
+  void BeginList(int i) {
+    // Reporting progress may have painted other widgets through their own contexts.
     if (surface_ && QOpenGLContext::currentContext() != surface_->context()) {
       surface_->makeCurrent();
     }
+    glNewList(first_ + static_cast<GLuint>(i), GL_COMPILE);
   }
+  void EndList() {
+    glEndList();
+    for (float value : pending_) ui_.SetProgress(value, "");
+    pending_.clear();
+  }
+  void Progress(float value) { pending_.push_back(value); }
   void Texture(bool on) {
     if (on) {
       glEnable(GL_TEXTURE_2D);
@@ -90,6 +103,7 @@ class ListCompiler {
   GLuint first_;
   UserInterface& ui_;
   QPointer<PreviewSurface> surface_;
+  std::vector<float> pending_;
 };
 
 void DeleteBlock(ListBlock& block) {
@@ -196,7 +210,7 @@ PreviewSurface* EnsureOpenGL(Tree* tree, UserInterface* ui) {
     if (!surface->isValid()) {
       m.State.GLReady = true;
       m.State.InitFailed = true;
-      QMessageBox::critical(surface->window(), QString(), "ChoosePixelFormat failed");
+      QMessageBox::critical(surface->window(), PreviewBoxTitle(), "ChoosePixelFormat failed");
     }
   }
   if (m.State.InitFailed || !surface->isValid()) return nullptr;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <cmath>
 #include <utility>
 
 #include "preview/prelit_renderer.h"
@@ -43,9 +44,9 @@ UserInterface*& WindowUi() {
   return ui;
 }
 
-// Window and control geometry is given in twips; the screen has 15 twips to a pixel.
+// Window and control geometry is given in twips, converted as the host's other windows are.
 int Px(int twips) {
-  return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
+  return static_cast<int>(std::lround(twips * Host().PixelsPerTwip));
 }
 
 constexpr int32_t PackRgb(int red, int green, int blue) {
@@ -85,6 +86,10 @@ void SetPreviewHost(PreviewHost host) {
   Host() = std::move(host);
 }
 
+QString PreviewBoxTitle() {
+  return Host().BoxTitle;
+}
+
 frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("frmPreview");
@@ -111,7 +116,7 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   frmSettings->setPalette(strip);
   frmSettings->setGeometry(0, 0, Px(5175), Px(240));
   QFont small("Small Fonts");
-  small.setPointSizeF(6.75);
+  small.setPointSizeF(6.75 * Host().FontScale);
   frmSettings->setFont(small);
 
   btnBackColour = new QPushButton(frmSettings);
@@ -146,7 +151,8 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
 }
 
 frmPreview::~frmPreview() {
-  Unload();
+  // Destroyed without closing (the program ends through File > Exit): nothing is written.
+  Unload(false);
 }
 
 FrameOptions frmPreview::Options() const {
@@ -180,14 +186,14 @@ void frmPreview::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPreview::closeEvent(QCloseEvent* event) {
-  Unload();
+  Unload(true);
   event->accept();
 }
 
-void frmPreview::Unload() {
+void frmPreview::Unload(bool savePlacement) {
   if (unloaded_) return;
   unloaded_ = true;
-  if (!isMinimized() && Host().SavePlacement) Host().SavePlacement(this);
+  if (savePlacement && !isMinimized() && Host().SavePlacement) Host().SavePlacement(this);
   if (OpenWindow() == this) {
     OpenWindow() = nullptr;
     WindowUi() = nullptr;
@@ -317,17 +323,17 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
       InitLRLeafGeometry(tree, ui, model);
     }
   }
+  // The first renderer opens the window while it builds; the second one opens it here.
+  const bool opening = !PreviewOpen();
+  if (opening) OpenPreviewWindow(tree, ui);
   frmPreview* window = PreviewWindow();
   if (btnIndex == 0 && window) {
     QSlider* slider = window->sldFastDraw;
     slider->setMaximum(std::max(1, tree.IterationCount));
     if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
   }
-  if (PreviewOpen()) {
-    RefreshPreview(false);
-  } else {
-    OpenPreviewWindow(tree, ui);
-  }
+  // A window that has just opened draws the new model when it first paints.
+  if (!opening) RefreshPreview(false);
 }
 
 }  // namespace grove

@@ -34,8 +34,15 @@ struct PreviewHost {
   std::function<void(QWidget*)> Show;
   std::function<void(QWidget*)> RestorePlacement;
   std::function<void(QWidget*)> SavePlacement;
+  // How the window's twips and points become pixels and drawn points, as in the host's other
+  // windows; and the title of the window's message boxes.
+  double PixelsPerTwip = 1.0 / 15;
+  double FontScale = 1;
+  QString BoxTitle;
 };
 void SetPreviewHost(PreviewHost host);
+// The title of the preview's message boxes.
+QString PreviewBoxTitle();
 
 // The window's frame: no minimise and maximise buttons.
 inline constexpr Qt::WindowFlags PreviewWindowFlags =
@@ -71,7 +78,8 @@ class frmPreview : public QWidget {
 
  private:
   void btnBackColour_Click();
-  void Unload();
+  // The unload steps; a window closed normally saves its placement first.
+  void Unload(bool savePlacement);
 
   PreviewSurface* surface_ = nullptr;
   int32_t backColour_ = 0;

@@ -46,16 +46,21 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
-                   std::string& error) {
+                   std::string& error, int* errorNumber) {
   content.clear();
+  const auto systemError = [errorNumber](int err) {
+    if (errorNumber) *errorNumber = err;
+    return Reason(err);
+  };
+  if (errorNumber) *errorNumber = 0;
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    error = "Cannot open " + path + ": " + Reason(errno);
+    error = "Cannot open " + path + ": " + systemError(errno);
     return false;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    error = "Cannot read " + path + ": " + Reason(errno);
+    error = "Cannot read " + path + ": " + systemError(errno);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
@@ -78,7 +83,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
     const ssize_t n = ::read(fd.get(), content.data() + done, content.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = "Cannot read " + path + ": " + Reason(errno);
+      error = "Cannot read " + path + ": " + systemError(errno);
       content.clear();
       return false;
     }
@@ -94,8 +99,13 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
   return true;
 }
 
-bool WriteFileReplacing(const std::string& requested, std::string_view content,
-                        std::string& error) {
+bool WriteFileReplacing(const std::string& requested, std::string_view content, std::string& error,
+                        int* errorNumber) {
+  const auto systemError = [errorNumber](int err) {
+    if (errorNumber) *errorNumber = err;
+    return Reason(err);
+  };
+  if (errorNumber) *errorNumber = 0;
   static std::atomic<unsigned> counter{0};
   std::string path = requested;
   std::error_code ec;
@@ -118,12 +128,12 @@ bool WriteFileReplacing(const std::string& requested, std::string_view content,
     if (raw < 0 && errno != EEXIST) break;
   }
   if (raw < 0) {
-    error = "Cannot write " + requested + ": " + Reason(errno);
+    error = "Cannot write " + requested + ": " + systemError(errno);
     return false;
   }
   FileDescriptor fd(raw);
   auto fail = [&](int err) {
-    error = "Cannot write " + requested + ": " + Reason(err);
+    error = "Cannot write " + requested + ": " + systemError(err);
     ::unlink(temp.c_str());
     return false;
   };

@@ -497,9 +497,10 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
 bool OpenTreeFile(Tree& tree, UserInterface& ui, const std::string& path) {
   if (path.empty()) return false;
   std::string text, error;
-  if (!ReadWholeFile(path, TreeFileSizeLimit, text, error) ||
+  int number = 0;
+  if (!ReadWholeFile(path, TreeFileSizeLimit, text, error, &number) ||
       !LoadTreeFileText(tree, ui, text, path, error)) {
-    ui.ReportError("OpenTreeFile", error);
+    ui.ReportError("OpenTreeFile", error, number);
     return false;
   }
   ui.RefreshAfterLoad();

@@ -129,15 +129,16 @@ bool FileExists(const std::string& path) {
 bool WriteTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool isBackup) {
   ui.SetBusyCursor(true);
   std::string error;
+  int number = 0;
   bool written = false;
   try {
-    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error);
+    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error, &number);
   } catch (const std::exception& e) {
     error = "Cannot write " + path + ": " + e.what();
   }
   ui.SetBusyCursor(false);
   if (!written) {
-    ui.ReportError("SaveTreeFile", error);
+    ui.ReportError("SaveTreeFile", error, number);
     return false;
   }
   if (!isBackup) {

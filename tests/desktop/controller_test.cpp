@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <array>
 
@@ -71,6 +74,17 @@ TEST_F(ControllerTest, SeedBoxTakesOnlyPositiveNumbers) {
     EXPECT_EQ(tree.TreeSeed, c.seed) << c.typed;
     EXPECT_EQ(SeedBox()->text(), c.typed) << "the box keeps the text as typed";
   }
+}
+
+TEST_F(ControllerTest, SeedBoxShowsEveryDigitOfALongSeed) {
+  Start();
+  for (const char* seed : {"20261210", "12345678.5", "777"}) {
+    SeedBox()->setText(seed);
+    EXPECT_TRUE(TextFitsBox(SeedBox())) << seed;
+    EXPECT_EQ(SeedBox()->cursorPosition(), 0) << "the box shows the text from its start";
+  }
+  // A short seed keeps the controller's caption size.
+  EXPECT_EQ(SeedBox()->font().pointSizeF(), Button("btnCtrl0")->font().pointSizeF());
 }
 
 TEST_F(ControllerTest, RandomSeedButtonDrawsAWholeSeed) {
@@ -146,6 +160,43 @@ TEST_F(ControllerTest, ProgressShowsMovesAndHides) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(text->isVisible());
   EXPECT_EQ(text->text(), "");
+}
+
+// Drags the bottom-right corner of a child window's frame by (60, 40) pixels with the mouse:
+// the pointer comes over the corner, presses, moves and lets go.
+void DragFrameCorner(QWidget* frame) {
+  const QPoint corner(frame->width() - 2, frame->height() - 2);
+  const auto send = [frame](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                            Qt::MouseButtons held) {
+    QMouseEvent event(type, at, frame->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(frame, &event);
+  };
+  send(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step) {
+    send(QEvent::MouseMove, corner + QPoint(15 * step, 10 * step), Qt::NoButton, Qt::LeftButton);
+  }
+  send(QEvent::MouseButtonRelease, corner + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(ControllerTest, FrameHasAFixedBorder) {
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  FrmControl* controller = main->Controller();
+  const QSize before = controller->size();
+  DragFrameCorner(controller);
+  EXPECT_EQ(controller->size(), before);
+  controller->resize(before + QSize(100, 100));
+  EXPECT_EQ(controller->size(), before);
+  // Every control stays inside the frame.
+  for (const char* name : {"btnCtrl3", "btnPreview2"}) {
+    const QPoint corner = Button(name)->mapTo(controller, Button(name)->rect().bottomRight());
+    EXPECT_TRUE(controller->rect().contains(corner)) << name;
+  }
+  // The same drag does resize the message window, whose border is sizable.
+  const QSize log = main->Messages()->size();
+  DragFrameCorner(main->Messages());
+  EXPECT_NE(main->Messages()->size(), log);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <cerrno>
 
 #include "app/controller_window.h"
 #include "desktop_fixture.h"
@@ -78,9 +79,24 @@ TEST_F(FileMenuTest, AFileThatIsNotATreeIsReportedAndChangesNothing) {
   const std::string name = tree.TreeName;
   dialogAnswer = GROVECRAFT_TEST_DATA "/desktop/missing.gtf";
   Trigger("&Open");
-  EXPECT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 1u);
+  // A file that is not there: the system's error number (no such file) is shown.
+  EXPECT_TRUE(boxes[0].text.contains("\nError Number: " + QString::number(ENOENT) + "\n"))
+      << boxes[0].text.toStdString();
   EXPECT_EQ(tree.TreeName, name);
   EXPECT_EQ(main->Controller()->Step(), 1);
+
+  // A file that is there but is no tree file: no system error, no number line.
+  QTemporaryDir dir;
+  QFile notATree(dir.filePath("notes.gtf"));
+  ASSERT_TRUE(notATree.open(QIODevice::WriteOnly));
+  notATree.write("shopping list\n");
+  notATree.close();
+  dialogAnswer = notATree.fileName();
+  Trigger("&Open");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_FALSE(boxes[1].text.contains("Error Number")) << boxes[1].text.toStdString();
+  EXPECT_EQ(tree.TreeName, name);
 }
 
 TEST_F(FileMenuTest, SaveAsAsksSaveDoesNotAskAgain) {

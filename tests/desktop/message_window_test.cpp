@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include "desktop_fixture.h"
 
@@ -17,6 +21,18 @@ TEST_F(MessageWindowTest, ClosingDiscardsTheLogAndTheNextMessageOpensItAgain) {
   ASSERT_NE(main->Messages(), nullptr);
   EXPECT_TRUE(main->Messages()->isVisible());
   EXPECT_EQ(LogLines(), QStringList({"x", QString(48, '-')}));
+}
+
+TEST_F(MessageWindowTest, LongLinesWrapWithoutAHorizontalScrollBar) {
+  Start();
+  const std::string path(300, 'p');  // a long file name without blanks
+  main->Ui().NewMessage("File Saved as: /home/user/trees/" + path + ".gtf", true);
+  auto* box = main->Messages()->findChild<QPlainTextEdit*>("MessageBox");
+  ASSERT_NE(box, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "nothing hides to the right";
+  EXPECT_GT(box->document()->lineCount(), box->document()->blockCount());
 }
 
 TEST_F(MessageWindowTest, ViewMessagesReopensAnEmptyLog) {
@@ -41,7 +57,8 @@ TEST_F(MessageWindowTest, ReportedErrorsShowAWarningBox) {
   EXPECT_EQ(lines[1], "Disk full");
   EXPECT_EQ(lines[2], "Error Number: 61");
   EXPECT_EQ(lines[3], "Module: OutputXFile");
-  EXPECT_EQ(boxes[1].text, "An unexpected error has occured: \nBad file\nError Number: 0\n");
+  // No system error number: no number line.
+  EXPECT_EQ(boxes[1].text, "An unexpected error has occured: \nBad file\n");
 }
 
 TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {

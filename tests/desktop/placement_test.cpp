@@ -24,11 +24,17 @@ QAction* MenuItem(QMenu* menu, const QString& caption) {
   return nullptr;
 }
 
-TEST_F(PlacementTest, FirstRunOpensTheWindowsAtTheTopLeftAndTheLogAtItsSmallestSize) {
+// With an empty store the windows do not pile up at the top left: the log sits below the
+// controller, as wide as it, down to the bottom of the work area.
+TEST_F(PlacementTest, FirstRunPutsTheControllerTopLeftAndTheLogBelowIt) {
   Start();
-  EXPECT_EQ(main->Controller()->pos(), QPoint(0, 0));
-  EXPECT_EQ(main->Messages()->pos(), QPoint(0, 0));
-  EXPECT_EQ(main->Messages()->size(), TwipsSize(2000, 1500));
+  const QRect controller = main->Controller()->geometry();
+  const QRect log = main->Messages()->geometry();
+  EXPECT_EQ(controller.topLeft(), QPoint(0, 0));
+  EXPECT_EQ(log.topLeft(), QPoint(0, controller.bottom() + 1));
+  EXPECT_GE(log.width(), std::max(controller.width(), TwipsSize(2000, 1500).width()));
+  EXPECT_GE(log.height(), TwipsSize(2000, 1500).height());
+  EXPECT_FALSE(controller.intersects(log));
 }
 
 TEST_F(PlacementTest, ClosingTheProgramKeepsPlacementsForTheNextStart) {

@@ -5,6 +5,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,15 +17,18 @@
 
 #include <QMatrix4x4>
 
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "app/startup.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/templates.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_surface.h"
+#include "preview/preview_textures.h"
 #include "preview/preview_window.h"
 #include "preview_test_tree.h"
-#include "support/recording_ui.h"
 
 namespace grove {
 namespace {
@@ -49,11 +57,54 @@ PixelCounts Count(const QImage& frame) {
   return counts;
 }
 
-class PreviewGL : public testing::Test {
+// The previews are built with the desktop program's own user interface: a started main
+// window whose controller shows the progress, which repaints at once, as it does for a user.
+class DesktopShell : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(store.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    desktop::WriteStoreValue("Verdanix", "Options", "OpenGL", "1");
+    main = desktop::StartProgram(shellTree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    bar = main->Controller()->findChild<QProgressBar*>("barProgress");
+    auto* text = main->Controller()->findChild<QLineEdit*>("txtProgress");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(text, nullptr);
+    QObject::connect(text, &QLineEdit::textChanged, main.get(), [this](const QString& t) {
+      if (!t.isEmpty()) progressTexts.push_back(t.toStdString());
+    });
+    QObject::connect(bar, &QProgressBar::valueChanged, main.get(), [this] { ++barMoves; });
     ResetPreview();
     Camera() = StartCamera(true);
+  }
+  void TearDown() override {
+    ResetPreview();
+    main.reset();
+    SetPreviewHost({});  // later tests open the window on its own
+  }
+  UserInterface& Ui() { return main->Ui(); }
+  // Gives the preview's drawing area (option strip included) this size through its frame.
+  static void ResizeWindow(int width, int height) {
+    frmPreview* window = PreviewWindow();
+    ASSERT_NE(window, nullptr);
+    QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+    frame->resize(frame->size() - window->size() + QSize(width, height));
+    ASSERT_EQ(window->size(), QSize(width, height));
+  }
+
+  QTemporaryDir store;
+  Tree shellTree;
+  std::unique_ptr<desktop::FrmMain> main;
+  QProgressBar* bar = nullptr;
+  std::vector<std::string> progressTexts;
+  int barMoves = 0;
+};
+
+class PreviewGL : public DesktopShell {
+ protected:
+  void SetUp() override {
+    DesktopShell::SetUp();
     tree = test::MakePreviewTestTree();
     // A leaf picture: bottom half green, top half black background.
     QImage picture(32, 32, QImage::Format_RGB32);
@@ -66,7 +117,6 @@ class PreviewGL : public testing::Test {
     tree.Variations[0].Materials[4].TextureFile = leafPath.toStdString();
     tree.Variations[0].Materials[4].TextureLoaded = true;
   }
-  void TearDown() override { ResetPreview(); }
 
   frmPreview& Window() {
     frmPreview* w = PreviewWindow();
@@ -75,36 +125,44 @@ class PreviewGL : public testing::Test {
   }
   QImage Frame(bool fast = false) { return Window().Surface()->GrabFrame(fast); }
   QRgb Centre(const QImage& f) { return f.pixel(f.width() / 2, f.height() / 2); }
+  // What the screen shows of the drawing surface.
+  QImage OnScreen() {
+    QCoreApplication::processEvents();
+    PreviewSurface* surface = Window().Surface();
+    const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+    return surface->screen()
+        ->grabWindow(0, at.x(), at.y(), surface->width(), surface->height())
+        .toImage();
+  }
 
   QTemporaryDir dir;
   QString leafPath;
   Tree tree;
-  test::RecordingUi ui;
 };
 
 TEST_F(PreviewGL, SkeletonOpensTheWindowAndDrawsColouredLines) {
-  ClickPreviewButton(tree, ui, 0);
+  ClickPreviewButton(tree, Ui(), 0);
   ASSERT_TRUE(PreviewOpen());
   EXPECT_EQ(Window().windowTitle(), "OpenGL Preview");
   EXPECT_TRUE(OpenGLPreview().GLReady);
   EXPECT_EQ(OpenGLPreview().BranchBlockSize, 4);
   EXPECT_FALSE(OpenGLPreview().LeavesShown);
-  Window().resize(600, 500);
+  ResizeWindow(600, 500);
   Window().SetBackColour(0);  // smoothed lines blend with the background: keep it black
   const QImage frame = Frame();
   ASSERT_FALSE(frame.isNull());
   const PixelCounts counts = Count(frame);
   EXPECT_GT(counts.distinct, 10);  // not blank
   EXPECT_GT(counts.yellow, 50);    // the trunk line of iteration 1
-  // Progress: shown with its text, hidden at the end.
-  ASSERT_FALSE(ui.progress.empty());
-  EXPECT_EQ(ui.progress.front().text, "Generating OpenGL Model...");
-  EXPECT_FALSE(ui.progress.back().visible);
+  // Progress: shown on the controller with its text, hidden at the end.
+  EXPECT_EQ(progressTexts, std::vector<std::string>{"Generating OpenGL Model..."});
+  EXPECT_GT(barMoves, 0);
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(PreviewGL, MeshShowsTheTrunkInItsPlainColour) {
-  ClickPreviewButton(tree, ui, 1);
-  Window().resize(600, 500);
+  ClickPreviewButton(tree, Ui(), 1);
+  ResizeWindow(600, 500);
   const QRgb trunk = Centre(Frame());
   // Lighting scales all channels alike: the trunk keeps red 0.8 : green 0.4 : blue 0.
   EXPECT_GT(qRed(trunk), 30);
@@ -120,11 +178,15 @@ TEST_F(PreviewGL, MeshShowsTheTrunkInItsPlainColour) {
 }
 
 TEST_F(PreviewGL, LeafTextureBackgroundIsCutAwayByTheAlphaTest) {
-  ClickPreviewButton(tree, ui, 1);
-  ClickPreviewButton(tree, ui, 2);
+  // This tree is not the shell's, whose leaf editor holds the preview's pictures: the
+  // preview reads this tree's pictures from its texture files.
+  SetPreviewPictureSource({});
+  ClickPreviewButton(tree, Ui(), 1);
+  ClickPreviewButton(tree, Ui(), 2);
   EXPECT_TRUE(OpenGLPreview().LeavesShown);
-  EXPECT_EQ(ui.progress[ui.progress.size() - 2].text, "Generating OpenGL Leaves...");
-  Window().resize(600, 500);
+  EXPECT_EQ(progressTexts.back(), "Generating OpenGL Leaves...");
+  EXPECT_FALSE(bar->isVisible());
+  ResizeWindow(600, 500);
   Window().tckGrid->setChecked(false);
   Window().tckAxes->setChecked(false);
   const PixelCounts textured = Count(Frame());
@@ -133,15 +195,15 @@ TEST_F(PreviewGL, LeafTextureBackgroundIsCutAwayByTheAlphaTest) {
 
   // Without a loaded picture the leaf is drawn whole in its plain colour.
   tree.Variations[0].Materials[4].TextureLoaded = false;
-  ClickPreviewButton(tree, ui, 2);
+  ClickPreviewButton(tree, Ui(), 2);
   const PixelCounts plain = Count(Frame());
   EXPECT_GT(plain.leafGreen, textured.leafGreen * 3 / 2);
 }
 
 TEST_F(PreviewGL, FastFrameDrawsOnlyTheFirstListsAndSkeletonHidesLeaves) {
-  ClickPreviewButton(tree, ui, 1);
-  ClickPreviewButton(tree, ui, 2);
-  Window().resize(600, 500);
+  ClickPreviewButton(tree, Ui(), 1);
+  ClickPreviewButton(tree, Ui(), 2);
+  ResizeWindow(600, 500);
   Window().tckGrid->setChecked(false);
   Window().tckAxes->setChecked(false);
   Window().sldFastDraw->setValue(3);
@@ -149,16 +211,16 @@ TEST_F(PreviewGL, FastFrameDrawsOnlyTheFirstListsAndSkeletonHidesLeaves) {
   // The one leaf sits in leaf list 1, which fast frames leave out.
   EXPECT_EQ(Count(Frame(true)).leafGreen, 0);
   // A skeleton build after the leaves hides them.
-  ClickPreviewButton(tree, ui, 0);
+  ClickPreviewButton(tree, Ui(), 0);
   EXPECT_FALSE(OpenGLPreview().LeavesShown);
   EXPECT_EQ(Count(Frame(false)).leafGreen, 0);
 }
 
 TEST_F(PreviewGL, LeavesAfterSkeletonAreDrawnWithTheLines) {
   tree.Variations[0].Materials[4].TextureLoaded = false;
-  ClickPreviewButton(tree, ui, 0);
-  ClickPreviewButton(tree, ui, 2);
-  Window().resize(600, 500);
+  ClickPreviewButton(tree, Ui(), 0);
+  ClickPreviewButton(tree, Ui(), 2);
+  ResizeWindow(600, 500);
   Window().SetBackColour(0);
   Window().tckGrid->setChecked(false);
   const PixelCounts counts = Count(Frame());
@@ -167,29 +229,38 @@ TEST_F(PreviewGL, LeavesAfterSkeletonAreDrawnWithTheLines) {
 }
 
 TEST_F(PreviewGL, ResetClosesTheWindowAndTheNextPreviewStartsAfresh) {
-  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, Ui(), 1);
   Window().tckSilhouette->setChecked(true);
   Window().tckGrid->setChecked(false);
   ResetPreview();
   EXPECT_FALSE(PreviewOpen());
   EXPECT_FALSE(OpenGLPreview().GLReady);
   EXPECT_EQ(OpenGLPreview().BranchBlockSize, 0);
-  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, Ui(), 1);
   ASSERT_TRUE(PreviewOpen());
   EXPECT_FALSE(Window().tckSilhouette->isChecked());
   EXPECT_TRUE(Window().tckGrid->isChecked());
   EXPECT_TRUE(Window().tckAxes->isChecked());
-  Window().resize(600, 500);
+  ResizeWindow(600, 500);
   const QRgb trunk = Centre(Frame());
   EXPECT_NEAR(static_cast<double>(qGreen(trunk)) / std::max(1, qRed(trunk)), 0.5, 0.1);
 }
 
 TEST_F(PreviewGL, RefreshPreviewDrawsOnScreen) {
-  ClickPreviewButton(tree, ui, 0);
+  ClickPreviewButton(tree, Ui(), 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
-  RefreshPreview(false);
-  RefreshPreview(true);
-  EXPECT_FALSE(OpenGLPreview().Drawing);
+  const struct {
+    bool fast;
+    int32_t colour;
+    QRgb shown;
+  } frames[] = {{false, 255, qRgb(255, 0, 0)}, {true, 255 * 256, qRgb(0, 255, 0)}};
+  for (const auto& f : frames) {
+    Window().SetBackColour(f.colour);
+    RefreshPreview(f.fast);
+    EXPECT_FALSE(OpenGLPreview().Drawing);
+    const QImage shown = OnScreen();
+    EXPECT_EQ(shown.pixel(3, shown.height() - 3) & 0xFFFFFF, f.shown & 0xFFFFFF) << f.fast;
+  }
 }
 
 // Where a model point lands in a frame of the given size with the current camera.
@@ -208,20 +279,20 @@ QPoint Project(const Vector3& p, int width, int height) {
                 static_cast<int>((1 - ndc.y()) / 2 * height));
 }
 
-TEST(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
-  ResetPreview();
-  Camera() = StartCamera(true);
-  test::RecordingUi ui;
+using PreviewDefaultTree = DesktopShell;
+
+TEST_F(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
+  UserInterface& ui = Ui();
   Tree tree;
   BuildDefaultTree(tree);
   tree.TreeSeed = 1;
   ASSERT_TRUE(CreateSkeleton(tree, ui));
   const int n = tree.IterationCount;
 
-  ClickPreviewButton(tree, ui, 0);
+  ClickPreviewButton(tree, Ui(), 0);
   frmPreview* window = PreviewWindow();
   ASSERT_NE(window, nullptr);
-  window->resize(640, 560);
+  ResizeWindow(640, 560);
   window->SetBackColour(0);
   window->tckGrid->setChecked(false);
   window->tckAxes->setChecked(false);
@@ -231,7 +302,7 @@ TEST(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
   EXPECT_GT(Count(lines).yellow, 30);  // the trunk line
 
   SkinBranches(tree, ui);
-  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, Ui(), 1);
   window->SetBackColour(196 + 256 * 225 + 65536 * 255);
   const QImage mesh = window->Surface()->GrabFrame(false);
   // A quarter up the trunk, above the flutes and below the crown: the trunk's plain colour
@@ -253,7 +324,7 @@ TEST(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
   GenerateLeaves(tree, ui);
   BuildLeafMeshes(tree, ui);
   ASSERT_GT(tree.LeafCount(), 0);
-  ClickPreviewButton(tree, ui, 2);
+  ClickPreviewButton(tree, Ui(), 2);
   EXPECT_TRUE(OpenGLPreview().LeavesShown);
   EXPECT_EQ(OpenGLPreview().LeafBlockSize, n + 1);
   const QImage leaves = window->Surface()->GrabFrame(false);

@@ -1,6 +1,7 @@
 // What the preview's lists hold, checked through a recording sink: no OpenGL context needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -229,13 +230,33 @@ TEST(PreviewFrameLists, FastAndFullFrames) {
 }
 
 TEST(PreviewLists, IterationSlotsBeyondTheCountAreNotRead) {
+  // Slot 4 still holds an old iteration after the count went down to 3, and branch 2 still
+  // claims it: neither reaches a list, and the leaves are dealt over three lists only.
   Tree tree = MakeTree(4, {1, 4}, 5);
-  tree.IterationCount = 3;  // slot 4 still holds an old iteration and a branch claims it
-  Sink sink(3);
-  WalkSkeletonLists(tree, sink);
-  WalkLeafLists(tree, sink);
-  EXPECT_EQ(PreviewIterationLists(tree), 3);
-  EXPECT_EQ(sink.Lists.size(), 4u);
+  tree.IterationCount = 3;
+  for (const bool mesh : {false, true}) {
+    Sink sink(4);  // room for a list 4, which must stay unused
+    if (mesh) {
+      WalkMeshLists(tree, false, sink);
+    } else {
+      WalkSkeletonLists(tree, sink);
+    }
+    EXPECT_TRUE(sink.Lists[4].empty()) << mesh;
+    std::vector<int> drawnBranches;
+    for (const auto& list : sink.Lists) {
+      for (const Primitive& p : list) drawnBranches.push_back(static_cast<int>(p.Positions[0].X));
+    }
+    EXPECT_TRUE(std::all_of(drawnBranches.begin(), drawnBranches.end(), [](int branch) {
+      return branch == 1;
+    })) << mesh;
+    EXPECT_FALSE(drawnBranches.empty()) << mesh;
+  }
+  Sink leaves(4);
+  WalkLeafLists(tree, leaves);
+  EXPECT_EQ(LeafNumbers(leaves.Lists[1]), (std::vector<int>{1, 4}));
+  EXPECT_EQ(LeafNumbers(leaves.Lists[2]), (std::vector<int>{2, 5}));
+  EXPECT_EQ(LeafNumbers(leaves.Lists[3]), (std::vector<int>{3}));
+  EXPECT_TRUE(leaves.Lists[4].empty());
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
-// Takes pictures of the preview window showing the default tree's skeleton, mesh and leaves:
+// Takes pictures of the preview window showing the default tree's skeleton, mesh and leaves,
+// grown and previewed through the real main window, controller and progress bar, as a user
+// presses "Create Skeleton", "Skin Trunk && Branches" and "Generate Leaves" with Auto ticked:
 //   preview_screenshots [--prelit] OUTPUT_FOLDER [WIDTH HEIGHT]
 // --prelit draws with the second renderer (pictures named preview-prelit-*.png). Run it on an
-// X display (scripts/preview-screenshots does).
+// X display (scripts/preview-screenshots does). The settings store is a private, empty one.
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "generation/leaves.h"
-#include "generation/skeleton.h"
-#include "generation/skin.h"
-#include "model/templates.h"
+#include "app/main_window.h"
+#include "app/settings_store.h"
+#include "app/startup.h"
 #include "preview/preview_window.h"
-#include "support/recording_ui.h"
 
 int main(int argc, char** argv) {
   const bool prelit = argc > 1 && std::string(argv[1]) == "--prelit";
@@ -31,6 +36,9 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Verdanix");
+  QCoreApplication::setApplicationName("Grovecraft");
+  QStandardPaths::setTestModeEnabled(true);
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!out.exists() && !QDir().mkpath(out.path())) {
     std::fprintf(stderr, "cannot create %s\n", argv[1]);
@@ -39,36 +47,42 @@ int main(int argc, char** argv) {
   const int width = argc == 4 ? std::atoi(argv[2]) : 640;
   const int height = argc == 4 ? std::atoi(argv[3]) : 560;
 
-  grove::SetUseOpenGL(!prelit);
-  const std::string prefix = prelit ? "preview-prelit-" : "preview-";
-  grove::test::RecordingUi ui;
+  QTemporaryDir store;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+  grove::desktop::WriteStoreValue("Verdanix", "Options", "OpenGL", prelit ? "0" : "1");
   grove::Tree tree;
-  grove::BuildDefaultTree(tree);
-  tree.TreeSeed = 1;
+  std::unique_ptr<grove::desktop::FrmMain> main = grove::desktop::StartProgram(tree);
+  if (!QTest::qWaitForWindowExposed(main.get())) std::fprintf(stderr, "window not exposed\n");
+  const std::string prefix = prelit ? "preview-prelit-" : "preview-";
 
-  const auto shoot = [&](int stage, const char* name) {
-    grove::ClickPreviewButton(tree, ui, stage);
+  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("1");
+  const auto shoot = [&](int step, const char* name) {
+    auto* button = main->Controller()->findChild<QPushButton*>(QString("btnCtrl%1").arg(step));
+    if (!button || !button->isEnabled()) {
+      std::fprintf(stderr, "step %d is not available\n", step);
+      std::exit(2);
+    }
+    button->click();  // the step, then the preview that Auto asks for
     grove::frmPreview* window = grove::PreviewWindow();
-    window->resize(width, height);
+    if (!window) {
+      std::fprintf(stderr, "the preview did not open after step %d\n", step);
+      std::exit(2);
+    }
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (frame) frame->resize(frame->size() - window->size() + QSize(width, height));
     if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "window not exposed\n");
-    QApplication::processEvents();
+    QTest::qWait(200);
     const QString path = out.filePath(QString::fromStdString(prefix + name));
     if (!window->grab().save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       std::exit(2);
     }
     std::printf("%s\n", qPrintable(path));
+    // The next step opens the window anew, as it first opens for a user.
+    if (frame) frame->close();
   };
-
-  if (!grove::CreateSkeleton(tree, ui)) {
-    std::fprintf(stderr, "the default tree's skeleton was refused\n");
-    return 2;
-  }
   shoot(0, "skeleton.png");
-  grove::SkinBranches(tree, ui);
   shoot(1, "mesh.png");
-  grove::GenerateLeaves(tree, ui);
-  grove::BuildLeafMeshes(tree, ui);
   shoot(2, "leaves.png");
   return 0;
 }

@@ -1,13 +1,17 @@
-#include "preview/preview_port.h"
+#include "app/preview_attachment.h"
 
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/program_art.h"
+#include "app/program_identity.h"
+#include "app/twips.h"
 #include "app/window_placement.h"
 #include "app/window_ports.h"
 #include "preview/preview_window.h"
@@ -15,8 +19,6 @@
 namespace grove {
 
 namespace {
-
-constexpr const char* PlacementName = "frmPreview";
 
 class PreviewWindowPort : public desktop::PreviewPort {
  public:
@@ -31,15 +33,28 @@ class PreviewWindowPort : public desktop::PreviewPort {
   desktop::FrmMain& main_;
 };
 
+bool OpenGLContextsAvailable() {
+  QOpenGLContext probe;
+  return probe.create();
+}
+
 }  // namespace
 
 void AttachPreview(desktop::FrmMain& main) {
   SetUseOpenGL(main.UseOpenGL());
-  // The offscreen platform has no windows to draw into: the preview stays detached there.
-  if (QGuiApplication::platformName() == "offscreen") return;
+  // The preview draws through OpenGL inside the main window. A window that first gains such
+  // a child while on the screen is made anew by the toolkit, and the screen shows black
+  // meanwhile: an idle, hidden drawing surface makes the main window ready for it from the
+  // start, where the system can make OpenGL contexts at all.
+  if (OpenGLContextsAvailable()) {
+    auto* ready = new QOpenGLWidget(&main);
+    ready->setObjectName("previewCompositionReady");
+    ready->hide();
+  }
   QPointer<QMdiArea> area = main.MdiArea();
+  desktop::FrmMain* shell = &main;
   PreviewHost host;
-  host.Show = [area](QWidget* window) {
+  host.Show = [area, shell](QWidget* window) {
     if (!area) {
       window->show();
       return;
@@ -48,11 +63,12 @@ void AttachPreview(desktop::FrmMain& main) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setWindowIcon(desktop::ProgramIcon());
     const QSize design = window->size();
     sub->setWidget(window);
     area->addSubWindow(sub);
-    desktop::RestoreWindowPlacement(*sub, PlacementName, true);
-    // No stored size yet (or one below the window's limits): the design size.
+    shell->PlaceChildWindow(*sub, desktop::LayoutWindow::Preview, true);
+    // A stored size below the window's limits (or none at all): the design size.
     if (sub->width() < window->minimumWidth() || sub->height() < window->minimumHeight()) {
       sub->resize(design + QSize(8, 28));
     }
@@ -60,8 +76,12 @@ void AttachPreview(desktop::FrmMain& main) {
   };
   host.SavePlacement = [](QWidget* window) {
     QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
-    desktop::SaveWindowPlacement(*frame, PlacementName, true);
+    desktop::SaveWindowPlacement(*frame, desktop::PlacementName(desktop::LayoutWindow::Preview),
+                                 true);
   };
+  host.PixelsPerTwip = desktop::InterfaceScale * desktop::LogicalDpi() / desktop::TwipsPerInch;
+  host.FontScale = desktop::InterfaceScale;
+  host.BoxTitle = desktop::ProgramTitle;
   SetPreviewHost(std::move(host));
   main.SetPreview(std::make_unique<PreviewWindowPort>(main));
 }
