@@ -126,12 +126,13 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
 }
 
-bool WriteTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool isBackup) {
+bool WriteTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool isBackup,
+                   OutputFile::StandardOutput standardOutput) {
   ui.SetBusyCursor(true);
   std::string error;
   bool written = false;
   try {
-    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error);
+    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error, standardOutput);
   } catch (const std::exception& e) {
     error = "Cannot write " + path + ": " + e.what();
   }
@@ -240,12 +241,12 @@ bool SaveTreeFile(Tree& tree, UserInterface& ui, bool forceDialog, bool isBackup
     }
     if (path.empty()) return false;
   }
-  return WriteTreeFile(tree, ui, path, isBackup);
+  return WriteTreeFile(tree, ui, path, isBackup, OutputFile::StandardOutput::Refused);
 }
 
 bool SaveTreeFileAs(Tree& tree, UserInterface& ui, const std::string& path) {
   if (path.empty()) return false;
-  return WriteTreeFile(tree, ui, path, false);
+  return WriteTreeFile(tree, ui, path, false, OutputFile::StandardOutput::Allowed);
 }
 
 }  // namespace grove

@@ -1,6 +1,9 @@
 // What the exports refuse, how they fail, where the Verdanix export writes and what it
 // reports while it works.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -191,15 +194,39 @@ TEST_F(ExportBehaviour, UnwritableTargetIsReportedWithItsPath) {
       std::string::npos);
 }
 
-TEST_F(ExportBehaviour, DiskFullLeavesNoFileUnderTheFinalName) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // the temporary file is a link to a device that is always full
-  const fs::path target = dir / "full.obj";
-  fs::create_symlink("/dev/full", dir / "full.obj.part");
-  EXPECT_FALSE(OutputOBJFileTo(tree, ui, target.string()));
+// A file size limit makes writes past it fail as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(ExportBehaviour, FailedWriteLeavesTheOldFileAndNothingElse) {
+  const fs::path target = dir / "tree.obj";
+  std::ofstream(target) << "old export";
+  {
+    FileSizeLimit limit(256);
+    EXPECT_FALSE(OutputOBJFileTo(tree, ui, target.string()));
+  }
   ASSERT_EQ(ui.errorBoxes.size(), 1u);
   EXPECT_NE(ui.errorBoxes[0].find("File: " + target.string()), std::string::npos);
-  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(ReadAll(target), "old export");
+  EXPECT_EQ(FilesBelow(dir),
+            (std::vector<std::string>{"library", "textures", "textures/bark.jpg",
+                                      "textures/leaf.PNG", "textures/leaf.jpg", "tree.obj"}));
 }
 
 TEST_F(ExportBehaviour, ModelNotGeneratedIsRefused) {
