@@ -39,7 +39,7 @@ class Writer {
     out_.append(LineEnd);
   }
   void Single(float v) {
-    AppendBlankSignedSingle(out_, v);
+    AppendBlankSignedSingleExact(out_, v);  // the seed must grow the same tree again
     out_.append(LineEnd);
   }
   void Flag(bool v) {

@@ -74,6 +74,10 @@ TEST_F(ExportBehaviour, RefusesNamesThatCannotBecomeFileNamesOrIdentifiers) {
       {"1Oak", "Summer", "\"1Oak\" starts with a number"},
       {"Oak", "../../x", "variation 0 \"../../x\" contains \".\""},
       {"Oak", "", "variation 0 is empty"},
+      // the shared mesh file is <tree>_mesh.inc
+      {"Oak", "mesh", "variation 0 \"mesh\" is taken by the tree's mesh file (Oak_mesh.inc)"},
+      {"Oak", "MESH", "variation 0 \"MESH\" is taken"},
+      {"Oak", "Mesh", "variation 0 \"Mesh\" is taken"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.treeName + " / " + c.variationName);
