@@ -93,7 +93,8 @@ std::string ConsoleUserInterface::ReadSetting(const std::string&, const std::str
   return v ? std::string(v) : def;
 }
 
-// The desktop program's per-user data folder, so both find the same backup copy.
+// The desktop program's per-user data folder. The command line writes no backup copy
+// there: a script run must not overwrite the desktop user's backup.
 std::string ConsoleUserInterface::DataFolder() {
   std::filesystem::path base;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {

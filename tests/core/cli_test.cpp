@@ -1,5 +1,6 @@
 // The command-line program, run as a separate process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,9 +106,9 @@ TEST_F(CliTest, StagesQuietAndHelp) {
 }
 
 TEST_F(CliTest, UsageErrorsExitOneWithOneLine) {
-  for (const char* args :
-       {"--bogus", "--seed", "--seed abc", "--seed 1e99", "--seed=", "--stages 4", "--stages=-1",
-        "--quiet=yes", "a.gtf b.gtf", "--obj", "--"}) {
+  for (const char* args : {"--bogus", "--seed", "--seed abc", "--seed 1e99",
+                           "--seed=", "--stages 4", "--stages=-1", "--quiet=yes", "a.gtf b.gtf",
+                           "--obj", "--", "--obj - --x /dev/stdout", "--save - --obj -"}) {
     SCOPED_TRACE(args);
     const RunResult r = Run(args);
     EXPECT_EQ(r.status, 1);
@@ -122,6 +123,13 @@ TEST_F(CliTest, BadInputExitsTwoWithOneLine) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(LineCount(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("missing.gtf"), std::string::npos);
+
+  // A FIFO is refused at once, not opened to wait for a writer.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.gtf").c_str(), 0666), 0);
+  r = Run("'" + (dir_ / "pipe.gtf").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("pipe.gtf: not a regular file"), std::string::npos) << r.err;
 
   std::ofstream(dir_ / "garbage.gtf") << "not a tree\r\nat all\r\n";
   r = Run("'" + (dir_ / "garbage.gtf").string() + "'");
