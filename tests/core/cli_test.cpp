@@ -13,6 +13,7 @@
 #include "generation/leaves.h"
 #include "model/iteration_edits.h"
 #include "model/templates.h"
+#include "support/cli_run.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "treefile/tree_file.h"
@@ -22,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 using test::ReadAll;
+using test::RunResult;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -41,18 +37,7 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::string& args) {
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = std::string("'") + GROVECRAFT_CLI + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
-  }
+  RunResult Run(const std::string& args) { return test::RunCli(dir_, args); }
 
   // A tree file written by the program's own writer.
   std::string SaveTree(Tree& tree, const std::string& name) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/cli_run.h"
 #include "support/temp_folder.h"
 
 namespace grove {
@@ -29,20 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the command line with its output caught in files of `io`.
-RunResult RunCli(const fs::path& io, const std::string& args) {
-  const fs::path out = io / "stdout", err = io / "stderr";
-  const std::string command = std::string("timeout 120 '") + GROVECRAFT_CLI + "' " + args + " >'" +
-                              out.string() + "' 2>'" + err.string() + "' </dev/null";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadAll(out), test::ReadAll(err)};
-}
+using test::RunCli;
+using test::RunResult;
 
 std::string Quoted(const fs::path& p) {
   return "'" + p.string() + "'";
