@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "generation/skeleton.h"
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
 #include "model/templates.h"
@@ -59,8 +60,25 @@ std::string WithoutDate(const std::string& text) {
   return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
 }
 
+// Empty when the two trees grow the same skeleton (the same seed and parameters), else how
+// they differ. Two trees whose files read alike can still differ where a file cannot hold a
+// value exactly, as a seed once could not.
+std::string SkeletonDifference(grove::Tree a, grove::Tree b) {
+  QuietUi ui;
+  if (a.TreeSeed != b.TreeSeed) return "the seeds differ";
+  if (!grove::CreateSkeleton(a, ui) || !grove::CreateSkeleton(b, ui)) return "a skeleton refused";
+  auto nodes = [](const grove::Tree& t) {
+    long long n = 0;
+    for (const grove::SkelBranch& branch : t.Branches) n += branch.NodeCount();
+    return n;
+  };
+  if (a.BranchCount() != b.BranchCount() || nodes(a) != nodes(b) || a.MaxY != b.MaxY)
+    return "the skeletons differ";
+  return {};
+}
+
 // bench/large.gtf, the large benchmark tree as a file for the command line: checked against
-// BuildLargeBenchmarkTree, then read.
+// BuildLargeBenchmarkTree (the texts, and the skeletons both grow), then read.
 void BM_ReadLargeTreeFile(benchmark::State& state) {
   const std::string path = (std::filesystem::path(__FILE__).parent_path() / "large.gtf").string();
   std::string text, error;
@@ -72,6 +90,15 @@ void BM_ReadLargeTreeFile(benchmark::State& state) {
   grove::bench::BuildLargeBenchmarkTree(large);
   if (WithoutDate(text) != WithoutDate(grove::TreeFileText(large, {1, 1, 2026}))) {
     state.SkipWithError("bench/large.gtf differs from BuildLargeBenchmarkTree: write it anew");
+    return;
+  }
+  grove::Tree fromFile = large;
+  QuietUi checkUi;
+  std::string why;
+  if (!grove::LoadTreeFileText(fromFile, checkUi, text, path, why) ||
+      !(why = SkeletonDifference(large, fromFile)).empty()) {
+    why = "bench/large.gtf does not grow BuildLargeBenchmarkTree's tree: " + why;
+    state.SkipWithError(why.c_str());
     return;
   }
   grove::Tree tree = large;

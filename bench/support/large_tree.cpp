@@ -7,7 +7,7 @@ namespace grove::bench {
 
 void BuildLargeBenchmarkTree(Tree& tree) {
   BuildDefaultTree(tree);
-  tree.TreeSeed = 20261212;
+  tree.TreeSeed = 2026121;  // seven digits: kept exactly by every tree file
   tree.MeshDeviation = 0.1;
   // Seven growth levels, each forking into five side branches spread evenly around their
   // parent (the levels below the first copy its branch specs).

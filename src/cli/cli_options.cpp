@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "treefile/output_file.h"
+
 namespace grove::cli {
 namespace {
 
@@ -69,6 +71,11 @@ const std::vector<OptionSpec>& OptionTable() {
 
 }  // namespace
 
+bool Options::WritesStandardOutput() const {
+  return NamesStandardOutput(savePath) || NamesStandardOutput(objPath) ||
+         NamesStandardOutput(xPath);
+}
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -113,6 +120,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = spec->apply(r.options, value);
     if (!r.error.empty()) return r;
   }
+  const Options& o = r.options;
+  if (NamesStandardOutput(o.savePath) + NamesStandardOutput(o.objPath) +
+          NamesStandardOutput(o.xPath) >
+      1) {
+    r.error = "only one of --save, --obj and --x can write to standard output";
+  }
   return r;
 }
 
@@ -130,6 +143,8 @@ std::string UsageText() {
       left += ' ';
     s += left + o.help + "\n";
   }
+  s += "\nA PATH of - (or /dev/stdout) writes that file to standard output; the log then goes\n"
+       "to standard error.\n";
   s += "\nExit status: 0 success, 1 usage error, 2 bad input (a tree file that cannot be read,\n"
        "a tree a stage refuses, a failed save or export).\n";
   return s;

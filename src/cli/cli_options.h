@@ -21,6 +21,8 @@ struct Options {
   std::string objPath;     // Wavefront OBJ
   std::string xPath;       // DirectX .x
   std::string povLibrary;  // the Verdanix object library folder
+  // "-" or "/dev/stdout" as --save, --obj or --x: that file goes to standard output.
+  bool WritesStandardOutput() const;
 };
 
 struct ParseResult {

@@ -13,14 +13,19 @@
 namespace grove {
 
 ConsoleUserInterface::ConsoleUserInterface(bool quiet)
-    : quiet_(quiet), progressOnTerminal_(isatty(STDERR_FILENO) != 0) {}
+    : quiet_(quiet), progressOnTerminal_(isatty(STDERR_FILENO) != 0), logStream_(stdout) {}
+
+void ConsoleUserInterface::SendLogToStandardError() {
+  std::fflush(stdout);
+  logStream_ = stderr;
+}
 
 void ConsoleUserInterface::ShowLog(const MessageLog&, const std::vector<std::string>& addedLines) {
   lines_.insert(lines_.end(), addedLines.begin(), addedLines.end());
   if (quiet_) return;
   for (const std::string& line : addedLines) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(line.data(), 1, line.size(), logStream_);
+    std::fputc('\n', logStream_);
   }
 }
 
@@ -45,8 +50,8 @@ void ConsoleUserInterface::ShowProgress(const ProgressState& progress) {
   lastBarWidth_ = filled;
 }
 
-// The error box's lines (ended by CR: the opening, the description, the number, the module
-// and a request) become one line: "Module: description".
+// The error box's lines (ended by CR: the opening, the description, the number, the module,
+// for a file the file, and a request) become one line: "Module: description (File: path)".
 void ConsoleUserInterface::ShowErrorBox(const std::string& text) {
   ++errors_;
   ++stderrLines_;
@@ -60,9 +65,15 @@ void ConsoleUserInterface::ShowErrorBox(const std::string& text) {
   }
   std::string description = lines.size() > 1 ? lines[1] : text;
   constexpr std::string_view ModulePrefix = "Module: ";
-  for (const std::string& line : lines)
+  constexpr std::string_view FilePrefix = "File: ";
+  std::string module, file;
+  for (const std::string& line : lines) {
     if (line.rfind(ModulePrefix, 0) == 0 && line.size() > ModulePrefix.size())
-      description = line.substr(ModulePrefix.size()) + ": " + description;
+      module = line.substr(ModulePrefix.size());
+    if (line.rfind(FilePrefix, 0) == 0 && file.empty()) file = line;
+  }
+  if (!module.empty()) description = module + ": " + description;
+  if (!file.empty()) description += " (" + file + ")";
   std::fprintf(stderr, "grovecraft-cli: %s\n", description.c_str());
 }
 
@@ -82,7 +93,8 @@ std::string ConsoleUserInterface::ReadSetting(const std::string&, const std::str
   return v ? std::string(v) : def;
 }
 
-// The desktop program's per-user data folder, so both find the same backup copy.
+// The desktop program's per-user data folder. The command line writes no backup copy
+// there: a script run must not overwrite the desktop user's backup.
 std::string ConsoleUserInterface::DataFolder() {
   std::filesystem::path base;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {

@@ -1,8 +1,10 @@
 // The command line's side of the user interface: log lines to standard output in the order
-// written, progress as a bar on standard error when it is a terminal, errors to standard
-// error. Dialogs answer "cancelled"; settings come from the environment.
+// written (to standard error while a file goes to standard output), progress as a bar on standard
+// error when it is a terminal, errors to standard error. Dialogs answer "cancelled"; settings come
+// from the environment.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ class ConsoleUserInterface : public UserInterface {
                           const std::string& key, const std::string& def) override;
   std::string DataFolder() override;
 
+  // Log lines go to standard error from now on: a file is written to standard output.
+  void SendLogToStandardError();
+
   int ErrorCount() const { return errors_; }
   // Lines written to standard error so far (errors and warnings).
   int StderrLineCount() const { return stderrLines_; }
@@ -38,6 +43,7 @@ class ConsoleUserInterface : public UserInterface {
 
   bool quiet_;
   bool progressOnTerminal_;
+  std::FILE* logStream_;
   int lastBarWidth_ = -1;
   int errors_ = 0;
   int stderrLines_ = 0;

@@ -130,6 +130,7 @@ int Run(const std::vector<std::string>& args) {
   }
 
   ConsoleUserInterface ui(o.quiet);
+  if (o.WritesStandardOutput()) ui.SendLogToStandardError();
   Tree tree;
   BuildDefaultTree(tree);
   tree.TreeSeed = DefaultSeed;

@@ -107,6 +107,11 @@ std::string ExportNameProblem(const Tree& tree, bool withVariations) {
             CharacterProblem(what, tree.Variations[static_cast<std::size_t>(v)].VariationName);
         !p.empty())
       return p;
+    const std::string& name = tree.Variations[static_cast<std::size_t>(v)].VariationName;
+    if (Lower(name) == "mesh") {
+      return "Cannot export: " + what + " \"" + name + "\" is taken by the tree's mesh file (" +
+             tree.TreeName + "_mesh.inc), which it would overwrite - choose another name.";
+    }
     for (int w = 0; w < v; ++w) {
       if (Lower(tree.Variations[static_cast<std::size_t>(w)].VariationName) ==
           Lower(tree.Variations[static_cast<std::size_t>(v)].VariationName)) {

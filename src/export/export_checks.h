@@ -22,8 +22,9 @@ inline constexpr std::string_view ModelIncompleteMessage =
 
 // Empty when TreeName (and, with variations, every VariationName in use) may be used in file
 // names and identifiers: letters A-Z and a-z, digits 0-9 and "_", not empty; a tree name
-// must not start with a digit; two variations may not share a name. Otherwise the message
-// that refuses the export, naming the name and why.
+// must not start with a digit; two variations may not share a name (in any letter case) and
+// none may be called "mesh" (in any letter case), the name of the shared mesh file. Otherwise the
+// message that refuses the export, naming the name and why.
 std::string ExportNameProblem(const Tree& tree, bool withVariations);
 
 // Both checks above; a refusal is shown as a warning. True when the export may write.

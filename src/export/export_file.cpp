@@ -1,53 +1,19 @@
 #include "export/export_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace grove {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string TemporaryName(const std::string& finalPath) {
-  return finalPath + ".part";
-}
-
-std::string SystemText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-}  // namespace
-
 ExportFile::ExportFile(std::string finalPath)
-    : finalPath_(std::move(finalPath)),
-      tempPath_(TemporaryName(finalPath_)),
-      buffer_(new char[Capacity]) {
-  file_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!file_) {
-    const int number = errno;
-    Fail("Cannot create the file: " + SystemText(number), number);
-  }
-}
+    : out_(std::move(finalPath), OutputFile::StandardOutput::Allowed),
+      buffer_(new char[Capacity]) {}
 
-ExportFile::~ExportFile() {
-  if (file_) std::fclose(file_);
-  if (!finished_) {
-    std::error_code ec;
-    fs::remove(tempPath_, ec);
-  }
-}
-
-void ExportFile::WriteRaw(const char* data, std::size_t size) {
-  if (size == 0) return;
-  errno = 0;
-  if (std::fwrite(data, 1, size, file_) != size) {
-    const int number = errno ? errno : EIO;
-    Fail("Cannot write the file: " + SystemText(number), number);
-  }
-}
+ExportFile::~ExportFile() = default;
 
 void ExportFile::Flush() {
   WriteRaw(buffer_.get(), used_);
@@ -56,43 +22,46 @@ void ExportFile::Flush() {
 
 void ExportFile::Finish() {
   Flush();
-  errno = 0;
-  const bool flushed = std::fflush(file_) == 0;
-  const int flushError = errno;
-  const bool closed = std::fclose(file_) == 0;
-  const int closeError = errno;
-  file_ = nullptr;
-  if (!flushed || !closed) {
-    const int number = !flushed ? flushError : closeError;
-    Fail("Cannot write the file: " + SystemText(number), number);
-  }
-  std::error_code ec;
-  fs::rename(tempPath_, finalPath_, ec);
-  if (ec) Fail("Cannot rename the finished file into place: " + ec.message(), ec.value());
-  finished_ = true;
-}
-
-std::uintmax_t ExportFile::FinalSize() const {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(finalPath_, ec);
-  return ec ? 0 : size;
-}
-
-void ExportFile::Fail(const std::string& what, int number) {
-  throw ExportError(finalPath_, what, number);
+  out_.Commit(false);
 }
 
 void CopyExportFile(const std::string& source, const std::string& target) {
-  const std::string temp = TemporaryName(target);
-  std::error_code ec;
-  fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw ExportError(target, "Cannot copy the texture " + source + ": " + ec.message(),
-                      ec.value());
+  auto fail = [&](const std::string& why, int number = 0) {
+    throw ExportError(target, "Cannot copy the texture " + source + ": " + why, number);
+  };
+  // Opened without waiting, so that a FIFO named as a texture cannot hang the export.
+  const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) {
+    const int number = errno;
+    fail(std::strerror(number), number);
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int number = errno;
+    fail(std::strerror(number), number);
+  }
+  if (!S_ISREG(st.st_mode)) fail("not a regular file");
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+
+  OutputFile out(target, OutputFile::StandardOutput::Refused);
+  std::unique_ptr<char[]> buffer(new char[1 << 16]);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.get(), 1 << 16);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      {
+        const int number = errno;
+        fail(std::strerror(number), number);
+      }
+    }
+    if (n == 0) break;
+    out.Write(buffer.get(), static_cast<std::size_t>(n));
+  }
+  out.Commit(false);
 }
 
 }  // namespace grove

@@ -1,39 +1,28 @@
-// One file of an export, written under a temporary name next to its final name and renamed
-// into place only when it is complete, so that a failed export never leaves a truncated
-// file under the final name. The text is gathered in a large buffer and written in big
-// pieces; numbers are formatted straight into that buffer.
+// One file of an export, written through OutputFile: onto a regular file (or a link to one)
+// only, replaced in one step when complete, so that a failed or killed export never leaves a
+// truncated file under the final name; "-" and "/dev/stdout" write to standard output. The
+// text is gathered in a large buffer and written in big pieces; numbers are formatted straight
+// into that buffer.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "model/number_format.h"
+#include "treefile/output_file.h"
 
 namespace grove {
 
-// A failure while writing an export: the path of the file being written, what went wrong and
-// the system's error number (0 where the system gave none).
-class ExportError : public std::runtime_error {
- public:
-  ExportError(std::string path, const std::string& what, int number = 0)
-      : std::runtime_error(what), path_(std::move(path)), number_(number) {}
-  const std::string& Path() const { return path_; }
-  int Number() const { return number_; }
-
- private:
-  std::string path_;
-  int number_;
-};
+// A failure while writing an export: the path of the file being written and what went wrong.
+using ExportError = OutputError;
 
 class ExportFile {
  public:
-  // Creates the temporary file next to finalPath; throws ExportError.
+  // Checks the target and creates the temporary file beside it; throws ExportError.
   explicit ExportFile(std::string finalPath);
-  ~ExportFile();  // removes the temporary file unless Finish succeeded
+  ~ExportFile();  // an unfinished file vanishes
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
 
@@ -65,11 +54,11 @@ class ExportFile {
     Advance(WriteInteger(buffer_.get() + used_, value));
   }
 
-  // Writes what is left, closes the file and renames it to its final name; throws ExportError.
+  // Writes what is left and puts the file in place; throws ExportError.
   void Finish();
   // The final file's length in bytes (after Finish).
-  std::uintmax_t FinalSize() const;
-  const std::string& Path() const { return finalPath_; }
+  std::uintmax_t FinalSize() const { return out_.BytesWritten(); }
+  const std::string& Path() const { return out_.Path(); }
 
  private:
   static constexpr std::size_t Capacity = std::size_t{1} << 20;
@@ -78,18 +67,15 @@ class ExportFile {
   }
   void Advance(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void Flush();
-  void WriteRaw(const char* data, std::size_t size);
-  [[noreturn]] void Fail(const std::string& what, int number = 0);
+  void WriteRaw(const char* data, std::size_t size) { out_.Write(data, size); }
 
-  std::string finalPath_;
-  std::string tempPath_;
-  std::FILE* file_ = nullptr;
+  OutputFile out_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  bool finished_ = false;
 };
 
-// Copies a file to target through a temporary name; throws ExportError naming target.
+// Copies a regular file to target as an export file is written; throws ExportError naming
+// target.
 void CopyExportFile(const std::string& source, const std::string& target);
 
 }  // namespace grove

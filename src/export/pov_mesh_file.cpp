@@ -1,5 +1,7 @@
 #include "export/pov_files.h"
 
+#include "model/material_files.h"
+
 namespace grove {
 
 namespace {
@@ -170,7 +172,7 @@ void WriteLeafTriangles(Tree& tree, UserInterface& ui, int64_t total, bool uvInd
 
 void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double scale,
                  ExportFile& f) {
-  const bool textured = !tree.Variations[0].Materials[4].TextureFile.empty();
+  const bool textured = !UsedTexture(tree.Variations[0].Materials[4]).empty();
   f.Put(LeafRule);
   f.Put('\r');
   f.Put("#declare ");

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "export/pov_files.h"
 #include "model/number_format.h"
@@ -12,11 +14,26 @@ std::string Whole(long long value) {
   return std::string(digits, WriteInteger(digits, value));
 }
 
-// Z / MaxRadius of a level in blank-signed form; a level without branches has no radius to
-// measure and gets the open bound 0.
-std::string PixelSize(double z, const LevelStats& level) {
-  if (!(level.MaxRadius > 0)) return "0";
-  return FormatBlankSigned(z / level.MaxRadius);
+// The pixel size of every level 1..count (index 0 unused), Z / MaxRadius in blank-signed
+// form. A level without branches has no radius to measure: it takes the size of the nearest
+// level that has one (the lower level on a tie), so that the levels of detail next to it
+// neither overlap nor leave a gap. With no branches at all every size is the open bound 0.
+std::vector<std::string> LevelPixelSizes(double z, const PovMeshContents& mesh, int count) {
+  auto radius = [&](int l) {
+    return l >= 1 && static_cast<std::size_t>(l) < mesh.Levels.size()
+               ? mesh.Levels[static_cast<std::size_t>(l)].MaxRadius
+               : 0.0;
+  };
+  std::vector<std::string> sizes(static_cast<std::size_t>(count) + 1, "0");
+  for (int l = 1; l <= count; ++l) {
+    for (int d = 0; d < count; ++d) {
+      const int nearest = radius(l - d) > 0 ? l - d : radius(l + d) > 0 ? l + d : 0;
+      if (nearest == 0) continue;
+      sizes[static_cast<std::size_t>(l)] = FormatBlankSigned(z / radius(nearest));
+      break;
+    }
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -53,7 +70,8 @@ void WriteVerdanixLibraryFile(const Tree& tree, int v, const PovMeshContents& me
   const double dx = tree.MaxX - tree.MinX;
   const double dz = tree.MaxZ - tree.MinZ;
   const double z = 0.2 * std::sqrt(dx * dx + dz * dz + tree.MaxY * tree.MaxY);
-  auto level = [&](int l) -> const LevelStats& { return mesh.Levels[static_cast<std::size_t>(l)]; };
+  const std::vector<std::string> sizes = LevelPixelSizes(z, mesh, count);
+  auto size = [&](int l) { return sizes[static_cast<std::size_t>(l)]; };
   for (int i = 1; i <= count; ++i) {
     const std::string lod = n + "_EntireTreeLOD" + Whole(i);
     PutLine(f, "");
@@ -66,10 +84,10 @@ void WriteVerdanixLibraryFile(const Tree& tree, int v, const PovMeshContents& me
     PutLine(f, "POVMatFile = <Blank>");
     if (i == 1) {
       PutLine(f, "POVMaxPixelSize = 0");
-      PutLine(f, "POVMinPixelSize = " + PixelSize(z, level(count)));
+      PutLine(f, "POVMinPixelSize = " + size(count));
     } else {
-      PutLine(f, "POVMaxPixelSize = " + PixelSize(z, level(count - i + 2)));
-      PutLine(f, "POVMinPixelSize = " + (i < count ? PixelSize(z, level(count - i + 1)) : "0"));
+      PutLine(f, "POVMaxPixelSize = " + size(count - i + 2));
+      PutLine(f, "POVMinPixelSize = " + (i < count ? size(count - i + 1) : "0"));
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include "export/pov_files.h"
 #include "model/geometry.h"
+#include "model/material_files.h"
 #include "model/number_format.h"
 #include "model/templates.h"
 
@@ -39,10 +40,10 @@ void WriteTextureBlock(const Tree& tree, int v, int slot, bool plain, bool under
   PutLine(f, "  #declare " + name + "_" + (underside ? "I" : "") + SlotName(slot) + "Texture" +
                  (plain ? "Plain" : "") + " =");
   PutLine(f, "    texture {");
-  if (plain || m.TextureFile.empty()) {
+  if (plain || UsedTexture(m).empty()) {
     PutLine(f, "      pigment { colour rgb " + ColourVector(m) + " }");
   } else {
-    const bool png = !m.PNGFile.empty();
+    const bool png = !UsedPNG(m).empty();
     const std::string copyName = TextureCopyStem(v, slot) + (png ? ".png" : ".jpg");
     PutLine(f, "      pigment {");
     PutLine(f, "        image_map {");
@@ -51,7 +52,7 @@ void WriteTextureBlock(const Tree& tree, int v, int slot, bool plain, bool under
     const std::string target = (std::filesystem::path(treeFolder) / copyName).string();
     const std::string saved = currentPath;
     currentPath = target;
-    CopyExportFile(png ? m.PNGFile : m.TextureFile, target);
+    CopyExportFile(png ? UsedPNG(m) : UsedTexture(m), target);
     currentPath = saved;
     PutLine(f, "          map_type 0");
     PutLine(f, "          interpolate 2");
@@ -151,7 +152,7 @@ void WriteVerdanixTreeInclude(const Tree& tree, int v, const PovMeshContents& me
       if (childClass < 0 || childClass >= MaterialSlotCount) childClass = 0;
       std::string object = "    object { " + t + "_MeshBranchesIteration";
       object.append(digits, WriteInteger(digits, c));
-      if (it.ExportUV && !trunk0.TextureFile.empty() && full) object += " uv_mapping";
+      if (it.ExportUV && !UsedTexture(trunk0).empty() && full) object += " uv_mapping";
       object += " texture { " + n + "_" + SlotName(childClass) + "Texture";
       if (!(full && it.ExportUV)) object += "Plain";
       object += " }";
@@ -161,7 +162,7 @@ void WriteVerdanixTreeInclude(const Tree& tree, int v, const PovMeshContents& me
     }
     if (mesh.LeavesDeclared) {
       std::string object = "    object { " + t + "_MeshLeaves";
-      if (i < 3 && !leaf0.TextureFile.empty()) object += " uv_mapping";
+      if (i < 3 && !UsedTexture(leaf0).empty()) object += " uv_mapping";
       object += " texture { " + n + "_LeafTexture" + (i >= 3 ? "Plain" : "") + " } ";
       if (leafUnderside) {
         object += "interior_texture { " + n + "_ILeafTexture" + (i >= 3 ? "Plain" : "") + " }";

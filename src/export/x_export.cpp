@@ -3,6 +3,7 @@
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/mesh_walk.h"
+#include "model/material_files.h"
 #include "model/number_format.h"
 
 namespace grove {
@@ -51,12 +52,12 @@ void WriteMaterials(const Tree& tree, ExportFile& f) {
     Line(f, " 0.0;");
     Line(f, " 0.0, 0.0, 0.0;;");
     Line(f, " 0.0, 0.0, 0.0;;");
-    if (k == 1 && !trunk.TextureFile.empty()) TextureFileBlock(f, trunk.TextureFile);
+    if (k == 1 && !UsedTexture(trunk).empty()) TextureFileBlock(f, UsedTexture(trunk));
     if (k == 2) {
-      if (!leaf.PNGFile.empty()) {
-        TextureFileBlock(f, leaf.PNGFile);
-      } else if (!leaf.TextureFile.empty()) {
-        TextureFileBlock(f, leaf.TextureFile);
+      if (!UsedPNG(leaf).empty()) {
+        TextureFileBlock(f, UsedPNG(leaf));
+      } else if (!UsedTexture(leaf).empty()) {
+        TextureFileBlock(f, UsedTexture(leaf));
       }
     }
     Line(f, "}");

@@ -9,6 +9,7 @@
 #include "generation/leaf_slots.h"
 #include "generation/leaves.h"
 #include "generation/model_memory.h"
+#include "generation/world_scale.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
@@ -161,6 +162,9 @@ void LeafSidePoints(const Tree& tree, int k, SidePoints& out) {
   const int n = b.NodeCount();
   out.Left.resize(static_cast<std::size_t>(n));
   out.Right.resize(static_cast<std::size_t>(n));
+  // The node radius in skeleton units, as the skin takes it, so that side leaves sit on the
+  // bark at every tree height.
+  const double radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
   for (int i = 1; i <= n; ++i) {
     const Vector3& pos = b.Nodes[i].Position;
     Vector3 d{};
@@ -170,7 +174,8 @@ void LeafSidePoints(const Tree& tree, int k, SidePoints& out) {
       d = Subtract(b.Nodes[2].Position, pos);
     const Vector3 h = Normalize({d.X, 0, d.Z});  // a vertical piece gives (0, 0, 1)
     const Vector3 across{h.Z, 0, -h.X};
-    const double r = b.Nodes[i].Radius;
+    double r = b.Nodes[i].Radius * radiusToUnits;
+    if (!std::isfinite(r)) r = 0;
     out.Left[static_cast<std::size_t>(i - 1)] = Add(pos, Scale(across, r));
     out.Right[static_cast<std::size_t>(i - 1)] = Subtract(pos, Scale(across, r));
   }

@@ -190,6 +190,28 @@ char* WriteBlankSigned(char* out, double value) {
 char* WriteBlankSignedSingle(char* out, float value) {
   return WriteDecimal(out, Rounded(value, SingleDigits), Style::BlankSigned, SingleDigits);
 }
+namespace {
+
+// True when the text [begin, end) (a blank-signed number) reads back as value.
+bool ReadsBackAs(const char* begin, const char* end, float value) {
+  if (begin < end && *begin == ' ') ++begin;
+  double read = 0;
+  const auto result = std::from_chars(begin, end, read);
+  return result.ec == std::errc() && result.ptr == end && static_cast<float>(read) == value;
+}
+
+}  // namespace
+
+char* WriteBlankSignedSingleExact(char* out, float value) {
+  constexpr int MaxSingleDigits = 9;  // enough for every single
+  char* end = WriteBlankSignedSingle(out, value);
+  if (!std::isfinite(value)) return end;
+  for (int digits = SingleDigits + 1; digits <= MaxSingleDigits && !ReadsBackAs(out, end, value);
+       ++digits) {
+    end = WriteDecimal(out, Rounded(value, digits), Style::BlankSigned, digits);
+  }
+  return end;
+}
 char* WritePlain(char* out, double value) {
   return WriteDecimal(out, Rounded(value, DoubleDigits), Style::Plain, DoubleDigits);
 }

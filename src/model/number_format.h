@@ -42,6 +42,9 @@ std::string_view FormatFlag(bool value);
 // Writers into a buffer of at least MaxNumberChars characters; each returns the end.
 char* WriteBlankSigned(char* out, double value);
 char* WriteBlankSignedSingle(char* out, float value);
+// The blank-signed single form where its seven digits read back as the same single; else the
+// fewest digits (8 or 9) that do: 12345678 is written " 12345678", not " 1.234568E+07".
+char* WriteBlankSignedSingleExact(char* out, float value);
 char* WritePlain(char* out, double value);
 char* WritePlainSingle(char* out, float value);
 char* WritePov(char* out, double value);
@@ -58,6 +61,10 @@ inline void AppendBlankSigned(std::string& s, double v) {
 inline void AppendBlankSignedSingle(std::string& s, float v) {
   char b[MaxNumberChars];
   s.append(b, WriteBlankSignedSingle(b, v));
+}
+inline void AppendBlankSignedSingleExact(std::string& s, float v) {
+  char b[MaxNumberChars];
+  s.append(b, WriteBlankSignedSingleExact(b, v));
 }
 inline void AppendPlain(std::string& s, double v) {
   char b[MaxNumberChars];

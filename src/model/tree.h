@@ -130,6 +130,11 @@ struct Material {
   bool DoubleIlluminate = false;
   std::string TextureFile;
   std::string PNGFile;
+  // Set at load when the stored file was not found: the path stays, to be saved back
+  // unchanged, while the material is shown and exported in its plain colour (UsedTexture).
+  // Choosing or clearing the file (SetTextureFile) clears it.
+  bool TextureMissing = false;
+  bool PNGMissing = false;
   bool TextureLoaded = false;
   std::array<double, 3> PlainColour{};  // blue, green, red
   bool operator==(const Material&) const = default;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/material_files.h"
 #include "treefile/image_files.h"
 
 namespace grove {
@@ -41,8 +42,8 @@ namespace {
 QImage PictureFromTextureFile(const Tree& tree, int slot) {
   if (tree.Variations.empty()) return {};
   const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
-  if (m.TextureFile.empty()) return {};
-  return QImage(QString::fromStdString(m.TextureFile));
+  if (UsedTexture(m).empty()) return {};
+  return QImage(QString::fromStdString(UsedTexture(m)));
 }
 
 PreviewPictureSource& Source() {

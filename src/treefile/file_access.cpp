@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace grove {
 namespace {
@@ -36,13 +34,6 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
@@ -53,7 +44,9 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
     return Reason(err);
   };
   if (errorNumber) *errorNumber = 0;
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting (a FIFO would wait for a writer) and refused unless it is a
+  // regular file; only then read normally.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     error = "Cannot open " + path + ": " + systemError(errno);
     return false;
@@ -67,6 +60,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
     error = "Cannot read " + path + ": not a regular file";
     return false;
   }
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   if (static_cast<unsigned long long>(st.st_size) > limit) {
     error = "File too large: " + path + " (" + std::to_string(st.st_size / (1024 * 1024)) +
             " MB; tree files are at most " + std::to_string(limit / (1024 * 1024)) + " MB)";
@@ -99,64 +93,25 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
   return true;
 }
 
-bool WriteFileReplacing(const std::string& requested, std::string_view content, std::string& error,
-                        int* errorNumber) {
-  const auto systemError = [errorNumber](int err) {
-    if (errorNumber) *errorNumber = err;
-    return Reason(err);
-  };
+bool WriteFileReplacing(const std::string& path, std::string_view content, std::string& error,
+                        OutputFile::StandardOutput standardOutput, int* errorNumber) {
   if (errorNumber) *errorNumber = 0;
-  static std::atomic<unsigned> counter{0};
-  std::string path = requested;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec)) {
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) path = target.string();
-  }
-  struct stat old {};
-  const bool hadFile = ::stat(path.c_str(), &old) == 0;
-  if (hadFile && S_ISDIR(old.st_mode)) {
-    error = "Cannot write " + requested + ": it is a folder";
+  try {
+    OutputFile out(path, standardOutput);
+    out.Write(content.data(), content.size());
+    out.Commit(true);
+    return true;
+  } catch (const OutputError& e) {
+    if (errorNumber) *errorNumber = e.Number();
+    error = std::string(e.what());
+    // "Cannot write the file: why" names the file for the one-line report.
+    constexpr std::string_view Lead = "Cannot write the file";
+    if (error.rfind(Lead, 0) == 0)
+      error = "Cannot write " + path + error.substr(Lead.size());
+    else
+      error = "Cannot write " + path + ": " + error;
     return false;
   }
-
-  std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) break;
-  }
-  if (raw < 0) {
-    error = "Cannot write " + requested + ": " + systemError(errno);
-    return false;
-  }
-  FileDescriptor fd(raw);
-  auto fail = [&](int err) {
-    error = "Cannot write " + requested + ": " + systemError(err);
-    ::unlink(temp.c_str());
-    return false;
-  };
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd.get(), content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (hadFile && ::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno);
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (fd.Close() != 0) return fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  // Make the rename itself durable.
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace grove

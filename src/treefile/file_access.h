@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "treefile/output_file.h"
+
 namespace grove {
 
 // Reads the whole file into `content`. False, with a one-line reason in `error`, when it
@@ -13,11 +15,14 @@ namespace grove {
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
                    std::string& error, int* errorNumber = nullptr);
 
-// Writes `content` to a new file beside `path`, flushes it to the disk and only then renames
-// it over `path` (following a symbolic link at `path`). An existing file keeps its
-// permissions. On any failure the old file stays as it was, the temporary file is removed and
-// the reason is put in `error`, the system's error number where there is one in `errorNumber`.
-bool WriteFileReplacing(const std::string& path, std::string_view content, std::string& error,
-                        int* errorNumber = nullptr);
+// Writes `content` as a new file in place of `path` through OutputFile (links followed, only
+// a regular file replaced, flushed to the disk before it takes the name; with standard output
+// allowed "-" and "/dev/stdout" write there). An existing file keeps its permissions. On any
+// failure the old file stays as it was and the reason, naming the path, is put in `error`,
+// the system's error number where there is one in `errorNumber` (else 0).
+bool WriteFileReplacing(
+    const std::string& path, std::string_view content, std::string& error,
+    OutputFile::StandardOutput standardOutput = OutputFile::StandardOutput::Refused,
+    int* errorNumber = nullptr);
 
 }  // namespace grove

@@ -39,7 +39,8 @@ std::string BackupFilePath(UserInterface& ui);
 // was and is reported with ReportError("SaveTreeFile").
 bool SaveTreeFile(Tree& tree, UserInterface& ui, bool forceDialog, bool isBackup);
 
-// Saves to `path` without a dialog, as File > Save As would after the dialog.
+// Saves to `path` without a dialog, as File > Save As would after the dialog; "-" and
+// "/dev/stdout" write the file to standard output (the command line's --save).
 bool SaveTreeFileAs(Tree& tree, UserInterface& ui, const std::string& path);
 
 // Loads the file into the tree: an empty path does nothing. A file that cannot be read, is

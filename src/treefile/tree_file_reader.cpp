@@ -33,6 +33,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "model/iteration_edits.h"
 #include "model/templates.h"
@@ -373,12 +374,18 @@ void Reader::Apply(const std::string& key, std::string_view value) {
 }
 
 // Texture paths are looked for once each, after all lines are read: a file that names a
-// texture a million times makes no more look-ups and log lines than its materials hold.
+// texture a million times makes no more look-ups and log lines than its materials hold. A
+// file found beside the tree file replaces the stored path; one not found keeps its path
+// (saved back unchanged) and is marked missing, so the material falls back to its colour.
 void FindTextures(Tree& tree, UserInterface& ui) {
   for (Variation& v : tree.Variations) {
     for (Material& m : v.Materials) {
-      m.TextureFile = FindFile(tree, ui, m.TextureFile, "File");
-      m.PNGFile = FindFile(tree, ui, m.PNGFile, "File");
+      for (auto [file, missing] :
+           {std::pair{&m.TextureFile, &m.TextureMissing}, std::pair{&m.PNGFile, &m.PNGMissing}}) {
+        std::string found = FindFile(tree, ui, *file, "File");
+        *missing = found.empty() && !file->empty();
+        if (!*missing) *file = std::move(found);
+      }
     }
   }
 }
@@ -452,7 +459,9 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
 
     Reader reader(loaded);
     std::string key;
-    std::size_t pos = 0;
+    // A UTF-8 byte order mark, as some editors write it, is not part of the first key.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t pos = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (pos < text.size()) {
       // The line ends at the first CR or LF (CR LF, LF alone and CR alone all end lines).
       const char* begin = text.data() + pos;

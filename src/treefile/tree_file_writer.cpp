@@ -39,7 +39,7 @@ class Writer {
     out_.append(LineEnd);
   }
   void Single(float v) {
-    AppendBlankSignedSingle(out_, v);
+    AppendBlankSignedSingleExact(out_, v);  // the seed must grow the same tree again
     out_.append(LineEnd);
   }
   void Flag(bool v) {
@@ -126,13 +126,14 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
 }
 
-bool WriteTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool isBackup) {
+bool WriteTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool isBackup,
+                   OutputFile::StandardOutput standardOutput) {
   ui.SetBusyCursor(true);
   std::string error;
   int number = 0;
   bool written = false;
   try {
-    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error, &number);
+    written = WriteFileReplacing(path, TreeFileText(tree, Today()), error, standardOutput, &number);
   } catch (const std::exception& e) {
     error = "Cannot write " + path + ": " + e.what();
   }
@@ -241,12 +242,12 @@ bool SaveTreeFile(Tree& tree, UserInterface& ui, bool forceDialog, bool isBackup
     }
     if (path.empty()) return false;
   }
-  return WriteTreeFile(tree, ui, path, isBackup);
+  return WriteTreeFile(tree, ui, path, isBackup, OutputFile::StandardOutput::Refused);
 }
 
 bool SaveTreeFileAs(Tree& tree, UserInterface& ui, const std::string& path) {
   if (path.empty()) return false;
-  return WriteTreeFile(tree, ui, path, false);
+  return WriteTreeFile(tree, ui, path, false, OutputFile::StandardOutput::Allowed);
 }
 
 }  // namespace grove

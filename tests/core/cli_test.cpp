@@ -1,5 +1,6 @@
 // The command-line program, run as a separate process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "generation/leaves.h"
 #include "model/iteration_edits.h"
 #include "model/templates.h"
+#include "support/cli_run.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "treefile/tree_file.h"
@@ -21,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 using test::ReadAll;
+using test::RunResult;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -40,18 +37,7 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::string& args) {
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = std::string("'") + GROVECRAFT_CLI + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
-  }
+  RunResult Run(const std::string& args) { return test::RunCli(dir_, args); }
 
   // A tree file written by the program's own writer.
   std::string SaveTree(Tree& tree, const std::string& name) {
@@ -105,9 +91,9 @@ TEST_F(CliTest, StagesQuietAndHelp) {
 }
 
 TEST_F(CliTest, UsageErrorsExitOneWithOneLine) {
-  for (const char* args :
-       {"--bogus", "--seed", "--seed abc", "--seed 1e99", "--seed=", "--stages 4", "--stages=-1",
-        "--quiet=yes", "a.gtf b.gtf", "--obj", "--"}) {
+  for (const char* args : {"--bogus", "--seed", "--seed abc", "--seed 1e99",
+                           "--seed=", "--stages 4", "--stages=-1", "--quiet=yes", "a.gtf b.gtf",
+                           "--obj", "--", "--obj - --x /dev/stdout", "--save - --obj -"}) {
     SCOPED_TRACE(args);
     const RunResult r = Run(args);
     EXPECT_EQ(r.status, 1);
@@ -122,6 +108,13 @@ TEST_F(CliTest, BadInputExitsTwoWithOneLine) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(LineCount(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("missing.gtf"), std::string::npos);
+
+  // A FIFO is refused at once, not opened to wait for a writer.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.gtf").c_str(), 0666), 0);
+  r = Run("'" + (dir_ / "pipe.gtf").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("pipe.gtf: not a regular file"), std::string::npos) << r.err;
 
   std::ofstream(dir_ / "garbage.gtf") << "not a tree\r\nat all\r\n";
   r = Run("'" + (dir_ / "garbage.gtf").string() + "'");

@@ -1,8 +1,12 @@
 // What the exports refuse, how they fail, where the Verdanix export writes and what it
 // reports while it works.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
+#include "model/number_format.h"
 #include "support/export_fixture.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -70,6 +75,10 @@ TEST_F(ExportBehaviour, RefusesNamesThatCannotBecomeFileNamesOrIdentifiers) {
       {"1Oak", "Summer", "\"1Oak\" starts with a number"},
       {"Oak", "../../x", "variation 0 \"../../x\" contains \".\""},
       {"Oak", "", "variation 0 is empty"},
+      // the shared mesh file is <tree>_mesh.inc
+      {"Oak", "mesh", "variation 0 \"mesh\" is taken by the tree's mesh file (Oak_mesh.inc)"},
+      {"Oak", "MESH", "variation 0 \"MESH\" is taken"},
+      {"Oak", "Mesh", "variation 0 \"Mesh\" is taken"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.treeName + " / " + c.variationName);
@@ -190,15 +199,39 @@ TEST_F(ExportBehaviour, UnwritableTargetIsReportedWithItsPath) {
       std::string::npos);
 }
 
-TEST_F(ExportBehaviour, DiskFullLeavesNoFileUnderTheFinalName) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // the temporary file is a link to a device that is always full
-  const fs::path target = dir / "full.obj";
-  fs::create_symlink("/dev/full", dir / "full.obj.part");
-  EXPECT_FALSE(OutputOBJFileTo(tree, ui, target.string()));
+// A file size limit makes writes past it fail as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(ExportBehaviour, FailedWriteLeavesTheOldFileAndNothingElse) {
+  const fs::path target = dir / "tree.obj";
+  std::ofstream(target) << "old export";
+  {
+    FileSizeLimit limit(256);
+    EXPECT_FALSE(OutputOBJFileTo(tree, ui, target.string()));
+  }
   ASSERT_EQ(ui.errorBoxes.size(), 1u);
   EXPECT_NE(ui.errorBoxes[0].find("File: " + target.string()), std::string::npos);
-  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(ReadAll(target), "old export");
+  EXPECT_EQ(FilesBelow(dir),
+            (std::vector<std::string>{"library", "textures", "textures/bark.jpg",
+                                      "textures/leaf.PNG", "textures/leaf.jpg", "tree.obj"}));
 }
 
 TEST_F(ExportBehaviour, ModelNotGeneratedIsRefused) {
@@ -278,16 +311,57 @@ TEST_F(ExportBehaviour, LevelsWithoutTrianglesAndTreesWithoutLeavesStayParseable
   const std::string include = ReadAll(folder / "Oak.inc");
   EXPECT_EQ(include.find("Oak_MeshBranchesIteration2"), std::string::npos);
   EXPECT_EQ(include.find("Oak_MeshLeaves"), std::string::npos);
-  // the pixel size of a level without branches is the open bound 0
   const std::string olf = ReadAll(folder / "Oak_Summer.olf");
   EXPECT_NE(olf.find("POVMaxPixelSize = 0\r\nPOVMinPixelSize =  109.544511501033\r\n"),
             std::string::npos);
-  tree.Branches[2].Radius = tree.Branches[3].Radius = tree.Branches[4].Radius = 0;
-  tree.Branches[5].Radius = 0;
-  ASSERT_TRUE(OutputPOVFileTo(tree, ui, library.string()));
-  EXPECT_NE(
-      ReadAll(folder / "Oak_Summer.olf").find("POVMaxPixelSize = 0\r\nPOVMinPixelSize = 0\r\n"),
-      std::string::npos);
+}
+
+// The pixel sizes between which each level of detail is used: Z / the level's largest radius;
+// a level without branches takes its nearest level's size (the lower one on a tie), so that
+// the ranges meet without overlapping; without any branches all are the open bound 0.
+TEST_F(ExportBehaviour, LevelsWithoutBranchesTakeTheNearestLevelsPixelSize) {
+  struct Case {
+    const char* name;
+    double radius[4];    // largest radius of levels 1..4; 0: no branches
+    int sizeOfLevel[4];  // whose Z / radius each level gets; 0: the open bound 0
+  };
+  const Case cases[] = {
+      {"every level", {0.05, 0.01, 0.005, 0.002}, {1, 2, 3, 4}},
+      {"level 2 empty", {0.05, 0, 0.005, 0.002}, {1, 1, 3, 4}},
+      {"levels 3 and 4 empty", {0.05, 0.01, 0, 0}, {1, 2, 2, 2}},
+      {"level 1 empty", {0, 0.01, 0.005, 0.002}, {2, 2, 3, 4}},
+      {"no branches", {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  const double z = 0.2 * std::sqrt(2.0 * 2.0 + 1.0 * 1.0 + 5.0 * 5.0);  // the tiny tree's extents
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::BuildTinyExportTree(tree, (dir / "textures").string());
+    tree.IterationCount = 4;
+    for (int level = 3; level <= 4; ++level) {
+      tree.It(level).ExportMesh = true;
+      SkelBranch bare;
+      bare.IterationIndex = level;
+      tree.Branches.push_back(bare);
+    }
+    for (SkelBranch& b : tree.Branches) b.Radius = c.radius[b.IterationIndex - 1];
+    ASSERT_TRUE(OutputPOVFileTo(tree, ui, library.string()));
+    auto size = [&](int level) -> std::string {
+      const int from = c.sizeOfLevel[level - 1];
+      return from == 0 ? "0" : FormatBlankSigned(z / c.radius[from - 1]);
+    };
+    std::string expected;
+    for (int lod = 1; lod <= 4; ++lod) {
+      expected += "POVMaxPixelSize = " + (lod == 1 ? "0" : size(4 - lod + 2)) + "\r\n";
+      expected += "POVMinPixelSize = " + (lod == 4 ? "0" : size(4 - lod + 1)) + "\r\n";
+    }
+    std::string written;  // the pixel size lines of the library file
+    std::istringstream olf(ReadAll(library / "trees" / "Oak" / "Oak_Summer.olf"));
+    for (std::string line; std::getline(olf, line);) {
+      if (line.rfind("POVMaxPixelSize", 0) == 0 || line.rfind("POVMinPixelSize", 0) == 0)
+        written += line + "\n";
+    }
+    EXPECT_EQ(written, expected);
+  }
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(OneBranch, OffsetLeavesAlternateBetweenTheSides) {
   for (int i = 1; i <= 5; ++i) {
     const Leaf& leaf = tree.Leaves[i];
     EXPECT_NEAR(leaf.Position.X, expectedT[i - 1], 1e-12) << i;
-    EXPECT_NEAR(std::abs(leaf.Position.Z), 0.01, 1e-12) << i;  // the node radius, as is
+    // radius 0.01 is 0.1 m, 0.1 skeleton units with MaxY / TreeHeight 1
+    EXPECT_NEAR(std::abs(leaf.Position.Z), 0.1, 1e-12) << i;
     EXPECT_EQ(SideOf(leaf), expectedSide[i - 1]) << i;
     EXPECT_EQ(leaf.IterationIndex, 2);
   }

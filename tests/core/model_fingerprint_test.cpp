@@ -314,19 +314,19 @@ const ParameterSet Sets[] = {
 // vertex and polygon totals) and the leaves (frames, sizes, meshes, leaf totals).
 // clang-format off
 const Fingerprint PinnedFingerprints[] = {
-    {"default tree", 121, 6116, 162, 0x09a3959d8050e6efULL, 0x0d8530687b498798ULL, 0x4fc28ca1f35951a9ULL},
-    {"SIN^2 flutes, jitter, growth below ground", 121, 6338, 162, 0xcb0e8c13eb454b8bULL, 0x940a343bc74b17bcULL, 0x3f89847fbd484f1fULL},
-    {"ABS(SIN) flutes, size and start variances", 121, 8928, 162, 0xe2f3ec1efa23945bULL, 0x8a31a8fb09f6c4b7ULL, 0xf59bdceaa34c6cfaULL},
-    {"ABS(SIN)^0.5 flutes, dupes spread along the parent", 241, 12368, 324, 0xc8a41af5f26d4660ULL, 0x8631e826c535a2f0ULL, 0xd9befc855d24ffbfULL},
-    {"ABS(SIN)^0.2 flutes, vertical pull up and down, wide angles", 121, 6190, 162, 0x045a9c7c4567df62ULL, 0x19a20f67499d06dcULL, 0x2ad731a41aa34f1fULL},
-    {"ABS(SIN)^0.1 modified flutes, skipped iterations", 61, 3942, 82, 0xfb7d7e5f0dee7640ULL, 0x68628a1db59a7374ULL, 0xa25d5792a8438590ULL},
-    {"round trunk, strong fractal and smoothing", 121, 21012, 162, 0x5ec858927c7cda12ULL, 0x72278677e781f0a3ULL, 0xb0ede6821bd2dac6ULL},
-    {"custom length and radius curves, tree height 18 m", 121, 3413, 162, 0x3f847ec320d86308ULL, 0xb4b66f46227eb423ULL, 0x9e52f8c0de34982fULL},
-    {"pruning envelope", 121, 6656, 162, 0x7fb28b7ca8788546ULL, 0xb135d022e848d440ULL, 0x7b991ee77b36f2e2ULL},
-    {"side and tip leaves with every spread", 121, 6116, 351, 0x8307bc4efa93de94ULL, 0xe386a2dd5061f585ULL, 0x460a1e0a1f638e61ULL},
-    {"offset side leaves drooping downward, tree height 20 m", 121, 6190, 225, 0x1664452d02d295ceULL, 0x83bd8bda4118cd97ULL, 0x67c0d0c8848ca537ULL},
-    {"tip fans with direction spread, tree height 6 m", 121, 6338, 405, 0xd2bb050a9690f323ULL, 0xbddbffc7a1882656ULL, 0xec774971d55c8f87ULL},
-    {"side leaves without tip leaves on two iterations", 121, 6264, 324, 0x5946ffa5bc33319eULL, 0xfda741c6fd63cc6dULL, 0x08af2f624b7fdea0ULL},
+    {"default tree", 121, 6116, 162, 0x09a3959d8050e6efULL, 0x0d8530687b498798ULL, 0x605cbc7f1225b479ULL},
+    {"SIN^2 flutes, jitter, growth below ground", 121, 6338, 162, 0xcb0e8c13eb454b8bULL, 0x940a343bc74b17bcULL, 0x7d6ad25c931647a1ULL},
+    {"ABS(SIN) flutes, size and start variances", 121, 8928, 162, 0xe2f3ec1efa23945bULL, 0x8a31a8fb09f6c4b7ULL, 0x370d653b9f71852dULL},
+    {"ABS(SIN)^0.5 flutes, dupes spread along the parent", 241, 12368, 324, 0xc8a41af5f26d4660ULL, 0x8631e826c535a2f0ULL, 0xc8b14db51845ce6fULL},
+    {"ABS(SIN)^0.2 flutes, vertical pull up and down, wide angles", 121, 6190, 162, 0x045a9c7c4567df62ULL, 0x19a20f67499d06dcULL, 0x9ea4e790720a3992ULL},
+    {"ABS(SIN)^0.1 modified flutes, skipped iterations", 61, 3942, 82, 0xfb7d7e5f0dee7640ULL, 0x68628a1db59a7374ULL, 0x8177631210145d4dULL},
+    {"round trunk, strong fractal and smoothing", 121, 21012, 162, 0x5ec858927c7cda12ULL, 0x72278677e781f0a3ULL, 0x8940bc5b5b6f1687ULL},
+    {"custom length and radius curves, tree height 18 m", 121, 3413, 162, 0x3f847ec320d86308ULL, 0xb4b66f46227eb423ULL, 0x289e643f2ab11ce6ULL},
+    {"pruning envelope", 121, 6656, 162, 0x7fb28b7ca8788546ULL, 0xb135d022e848d440ULL, 0xb725bf02e80d9793ULL},
+    {"side and tip leaves with every spread", 121, 6116, 351, 0x8307bc4efa93de94ULL, 0xe386a2dd5061f585ULL, 0xe60e134813b213a6ULL},
+    {"offset side leaves drooping downward, tree height 20 m", 121, 6190, 225, 0x1664452d02d295ceULL, 0x83bd8bda4118cd97ULL, 0x6c820cac90cd6d42ULL},
+    {"tip fans with direction spread, tree height 6 m", 121, 6338, 405, 0xd2bb050a9690f323ULL, 0xbddbffc7a1882656ULL, 0xef9712f4c3c6dadaULL},
+    {"side leaves without tip leaves on two iterations", 121, 6264, 324, 0x5946ffa5bc33319eULL, 0xfda741c6fd63cc6dULL, 0xd56a0eaeabde9e52ULL},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 // How the reader takes hand-edited, old and damaged tree files (fixtures in
 // tests/data/treefile).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <functional>
@@ -223,8 +224,11 @@ TEST(TreeFileReader, FilesThatCannotBeReadChangeNothing) {
     out.seekp(static_cast<std::streamoff>(TreeFileSizeLimit));
     out.put('\n');
   }
+  // A FIFO is refused before it is opened for reading, which would wait for a writer.
+  const std::string fifo = folder.File("pipe.gtf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   const std::string cases[] = {Fixture("not_a_tree.gtf"), folder.File("missing.gtf"), folder.Path(),
-                               big};
+                               big, fifo};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     Tree tree = StartingTree();
@@ -288,8 +292,11 @@ TEST(TreeFileReader, TexturesAreFoundBesideAMovedFile) {
   ASSERT_TRUE(OpenTreeFile(tree, ui, path));
   const Variation& v = tree.Variations[0];
   EXPECT_EQ(v.Materials[0].TextureFile, bark);
-  EXPECT_EQ(v.Materials[4].TextureFile, "");
+  EXPECT_FALSE(v.Materials[0].TextureMissing);
+  EXPECT_EQ(v.Materials[4].TextureFile, "C:\\trees\\leaf.jpg");  // kept for the next save
+  EXPECT_TRUE(v.Materials[4].TextureMissing);
   EXPECT_EQ(v.Materials[4].PNGFile, bark);
+  EXPECT_FALSE(v.Materials[4].PNGMissing);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
                           std::string(SeparatorLine), "Using file: " + bark,
                           "Cannot find File: C:\\trees\\bark.jpg", std::string(SeparatorLine),
@@ -352,6 +359,31 @@ TEST(TreeFileValues, IntegersSinglesAndFlags) {
   for (const char* yes : {"TRUE", "true", "True", "tRuE"}) EXPECT_TRUE(ParseFlag(yes)) << yes;
   for (const char* no : {"1", "-1", "yes", "TRUE1", "", "FALSE", " TRUE"}) {
     EXPECT_FALSE(ParseFlag(no)) << no;
+  }
+}
+
+TEST(TreeFileReader, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string rest = "Iteration= 1\r\nIteration= 2\r\n";
+  struct BomCase {
+    std::string text;
+    std::string name;
+  };
+  const BomCase cases[] = {
+      {bom + "TreeName=Oak\r\n" + rest, "Oak"},
+      {bom + "  treename = Oak\r\n" + rest, "Oak"},
+      {bom + "# comment\r\nTreeName=Oak\r\n" + rest, "Oak"},
+      {bom + "\r\nTreeName=Oak\r\n" + rest, "Oak"},
+      // only at the very start: elsewhere the bytes belong to the text
+      {"TreeName=" + bom + "Oak\r\n" + rest, bom + "Oak"},
+  };
+  for (const BomCase& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    Tree tree = StartingTree();
+    test::RecordingUi ui;
+    std::string refusal;
+    ASSERT_TRUE(LoadTreeFileText(tree, ui, c.text, "bom.gtf", refusal)) << refusal;
+    EXPECT_EQ(tree.TreeName, c.name);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
+#include "model/material_files.h"
 #include "model/templates.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -313,6 +314,103 @@ TEST(TreeFileSave, ReplacingKeepsPermissions) {
   EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
+}
+
+}  // namespace
+}  // namespace grove
+
+namespace grove {
+namespace {
+
+// The lines of a text that start with `prefix`, in order.
+std::vector<std::string> LinesStarting(const std::string& text, std::string_view prefix) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(text.find("\r\n", pos), text.size());
+    const std::string line = text.substr(pos, end - pos);
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    pos = end + 2;
+  }
+  return lines;
+}
+
+TEST(TreeFileRoundTrip, SeedsComeBackAsTheSameNumber) {
+  struct SeedCase {
+    float seed;
+    const char* written;  // seven digits wherever they read back as the same seed
+  };
+  const SeedCase cases[] = {
+      {1, " 1"},
+      {1234567, " 1234567"},
+      {12345678, " 12345678"},
+      {20261212, " 20261212"},
+      {123456789.0f, " 1.2345679E+08"},  // the single nearest 123456789 is 123456792
+      {3e9f, " 3E+09"},
+      {0.1f, " .1"},
+      {1.0f / 3, " .33333334"},
+      {-0.25f, "-.25"},
+  };
+  for (const SeedCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    Tree tree;
+    BuildDefaultTree(tree);
+    tree.TreeSeed = c.seed;
+    const std::string text = TreeFileText(tree, {1, 1, 2026});
+    EXPECT_EQ(LinesStarting(text, "TreeSeed="),
+              std::vector<std::string>{"TreeSeed=" + std::string(c.written)});
+    Tree loaded;
+    test::RecordingUi ui;
+    std::string refusal;
+    ASSERT_TRUE(LoadTreeFileText(loaded, ui, text, "seed.gtf", refusal)) << refusal;
+    EXPECT_EQ(loaded.TreeSeed, c.seed);
+  }
+}
+
+TEST(TreeFileRoundTrip, TexturesNotFoundAreSavedBackUnchanged) {
+  test::TempFolder folder;
+  const std::string found = folder.Write("found.jpg", "jpeg");
+  Tree tree;
+  BuildDefaultTree(tree);
+  tree.Variations.push_back(tree.Variations[0]);
+  tree.Variations[1].VariationName = "Autumn";
+  tree.LastVariation = 1;
+  for (int v = 0; v <= 1; ++v) {
+    Material* slots = tree.Variations[static_cast<std::size_t>(v)].Materials.data();
+    slots[0].TextureFile = "/gone/bark" + std::to_string(v) + ".jpg";
+    slots[1].TextureFile = "C:\\trees\\twig" + std::to_string(v) + ".jpg";
+    slots[4].TextureFile = "/gone/leaf" + std::to_string(v) + ".jpg";
+    slots[4].PNGFile = "/gone/leaf" + std::to_string(v) + ".png";
+  }
+  tree.Variations[1].Materials[2].TextureFile = found;
+  test::RecordingUi ui;
+  const std::string first = folder.File("first.gtf");
+  ASSERT_TRUE(SaveTreeFileAs(tree, ui, first));
+
+  Tree loaded;
+  ASSERT_TRUE(OpenTreeFile(loaded, ui, first));
+  const Material& leaf = loaded.Variations[0].Materials[4];
+  EXPECT_TRUE(leaf.TextureMissing);
+  EXPECT_TRUE(leaf.PNGMissing);
+  EXPECT_EQ(UsedTexture(leaf), "");  // shown and exported in its plain colour
+  EXPECT_FALSE(loaded.Variations[1].Materials[2].TextureMissing);
+  EXPECT_EQ(UsedTexture(loaded.Variations[1].Materials[2]), found);
+
+  const std::string second = folder.File("second.gtf");
+  ASSERT_TRUE(SaveTreeFileAs(loaded, ui, second));
+  for (const char* key : {"VariationTextureFile=", "VariationPNGFile="}) {
+    EXPECT_EQ(LinesStarting(test::ReadFile(second), key),
+              LinesStarting(test::ReadFile(first), key));
+  }
+  EXPECT_EQ(LinesStarting(test::ReadFile(second), "VariationTextureFile=/gone").size(), 4u);
+
+  // Clearing the texture clears it for good; picking one uses it.
+  SetTextureFile(loaded.Variations[0].Materials[4], "");
+  SetTextureFile(loaded.Variations[0].Materials[0], found);
+  EXPECT_EQ(UsedTexture(loaded.Variations[0].Materials[0]), found);
+  const std::string text = TreeFileText(loaded, {1, 1, 2026});
+  EXPECT_EQ(LinesStarting(text, "VariationTextureFile=/gone").size(), 2u);
+  EXPECT_EQ(LinesStarting(text, "VariationTextureFile=" + found).size(), 2u);
 }
 
 }  // namespace
