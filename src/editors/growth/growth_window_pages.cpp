@@ -276,9 +276,9 @@ void FrmIterations::BuildOtherPage() {
   Rule(P, 2250);
   Bind(P, "fmexportmesh", 120, 2310, 1500, 255);
   if (auto* box = qobject_cast<QCheckBox*>(Control("fmexportmesh"))) box->setFont(Font(6.75, true));
-  Bind(P, "fmexportnormals", 1680, 2310, 1500, 255);
-  Bind(P, "fmexportuv", 3240, 2310, 1600, 255);
-  Bind(P, "fmcastshadows", 4860, 2310, 795, 255);
+  Bind(P, "fmexportnormals", 1560, 2310, 1440, 255);
+  Bind(P, "fmexportuv", 3060, 2310, 1500, 255);
+  Bind(P, "fmcastshadows", 4620, 2310, 900, 255);
   Label(P, "Mesh Resolution", 120, 2685, 1170, nullptr);
   Bind(P, "fmmeshres", 1290, 2640, 1200);
   Label(P, "Verdanix Preview", 2580, 2685, 1200, nullptr);
@@ -302,7 +302,7 @@ void FrmIterations::BuildOtherPage() {
     Bind(P, f.key, f.left + labelWidth, f.top, 1260);
   }
   Label(P, "Horizontal", 3480, 3975, 700, "fr");
-  Label(P, "Vertical", 4380, 3975, 520, "fr");
+  Label(P, "Vertical", 4230, 3975, 580, "fr");
   Label(P, "Upwards", 4905, 3090, 750, "fr");
   Bind(P, "frverticaldirection", 5160, 3300, 300, 630);
   Label(P, "Downwards", 4845, 3960, 810, "fr");
