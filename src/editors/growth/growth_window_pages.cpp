@@ -20,9 +20,7 @@ namespace grove::growth {
 namespace {
 
 constexpr double BranchesPageTop = 525;
-constexpr double PagesRight = 6615;
 constexpr double PageHeight = 4215;
-constexpr double SliderRow = 285;
 
 const char* const FluteShapes[] = {"Circular",
                                    "SIN",

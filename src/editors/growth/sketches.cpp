@@ -12,7 +12,6 @@ namespace grove::growth {
 namespace {
 
 constexpr double Radians = std::numbers::pi / 180;
-constexpr double Degrees = 180 / std::numbers::pi;
 
 struct Projected {
   double X = 0;
