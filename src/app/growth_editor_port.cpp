@@ -32,7 +32,8 @@ class GrowthEditorPort : public EditorPort {
     frame_->setWidget(form_);
     main_.MdiArea()->addSubWindow(frame_);
     main_.PlaceChildWindow(*frame_, LayoutWindow::GrowthSettings, true);
-    frame_->setFixedSize(TwipsSize(7000, 5250));
+    frame_->setFixedSize(
+        TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips));
     form_->setEnabled(!locked_);
     frame_->show();
   }

@@ -17,6 +17,8 @@
 #include "app/startup.h"
 #include "app/twips.h"
 #include "app/window_placement.h"
+#include "editors/growth/growth_window.h"
+#include "editors/leaf/leaf_window.h"
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
@@ -132,8 +134,14 @@ LayoutSizes FrmMain::FirstRunSizes() const {
   LayoutSizes sizes;
   if (controller_) sizes.Controller = controller_->size();
   sizes.Messages = TwipsSize(MessagesMinWidthTwips, MessagesMinHeightTwips);
-  if (growthEditor_) sizes.GrowthSettings = TwipsSize(7000, 5250) + frame;
-  if (leafEditor_) sizes.LeafEditor = TwipsSize(5400, 4590) + frame;
+  if (growthEditor_) {
+    sizes.GrowthSettings =
+        TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips) + frame;
+  }
+  if (leafEditor_) {
+    sizes.LeafEditor =
+        TwipsSize(leafedit::LeafWindowWidthTwips, leafedit::LeafWindowHeightTwips) + frame;
+  }
   if (preview_) sizes.Preview = TwipsSize(2500, 2000) + frame;
   return sizes;
 }

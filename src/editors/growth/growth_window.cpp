@@ -66,7 +66,7 @@ FrmIterations::FrmIterations(Tree& tree, UserInterface& ui, WindowScale scale, Q
   setObjectName("frmIterations");
   setWindowTitle("Growth Settings");
   setFont(Font(6.75));
-  resize(Px(7000 - 120), Px(5250 - 420));
+  resize(Px(GrowthWindowWidthTwips - 120), Px(GrowthWindowHeightTwips - 420));
   BuildPages();
   pctDial_ = new DrawingArea(this, scale_.FontScale, palette().color(QPalette::Window));
   pctDial_->setFont(Font(6.0));

@@ -35,6 +35,10 @@ struct Tree;
 
 namespace grove::growth {
 
+// The window's outer size in twips, its frame included.
+inline constexpr int GrowthWindowWidthTwips = 7000;
+inline constexpr int GrowthWindowHeightTwips = 5250;
+
 class DrawingArea;
 
 // The window's sizes: pixels per twip and the factor for point sizes of captions, taken

@@ -41,7 +41,7 @@ frmLeaf::frmLeaf(Tree& tree, UserInterface& ui, LeafPictures& pictures, const Wi
   setFont(scale_.smallFont);
   BuildControls();
   // The client area holds every control with the design's margins.
-  setFixedSize(Twips(0, 0, 5400, 4590).size());
+  setFixedSize(Twips(0, 0, LeafWindowWidthTwips, LeafWindowHeightTwips).size());
 }
 
 QRect frmLeaf::Twips(double left, double top, double width, double height) const {

@@ -23,6 +23,10 @@ class UserInterface;
 
 namespace grove::leafedit {
 
+// The size of the window's client area in twips, inside its frame.
+inline constexpr int LeafWindowWidthTwips = 5400;
+inline constexpr int LeafWindowHeightTwips = 4590;
+
 class BarkPreviewBox;
 class LeafOutlineBox;
 
