@@ -126,13 +126,14 @@ void FillBark(Tree& tree, UserInterface& ui, GltfGeometry& plan, unsigned char* 
           PutVertex(data, mesh, k, p, n, v);
         }
       }
-      // The mirror turns the skin's clockwise quads counter-clockwise seen from outside.
+      // The skin's quads as the other exports write them, turned over: after the mirror they
+      // run counter-clockwise seen from outside.
       const int rows = QuadRows(branch);
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < branch.Sides; ++c) {
           const QuadCorners q = QuadAt(branch, r, c);
-          PutTriangle(data, mesh, triangle++, base + q.A, base + q.B, base + q.D);
-          PutTriangle(data, mesh, triangle++, base + q.A, base + q.A + 1, base + q.B);
+          PutTriangle(data, mesh, triangle++, base + q.A, base + q.D, base + q.B);
+          PutTriangle(data, mesh, triangle++, base + q.A, base + q.B, base + q.A + 1);
         }
       }
     });

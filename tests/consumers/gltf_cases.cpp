@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   grove::Tree bare;
   grove::BuildDefaultTree(bare);
   bare.TreeSeed = 1;
-  for (int i = 1; i <= bare.IterationCount; ++i) bare.It(i).LeafTipCount = bare.It(i).LeafSideCount = 0;
+  for (int i = 1; i <= bare.IterationCount; ++i)
+    bare.It(i).LeafTipCount = bare.It(i).LeafSideCount = 0;
   if (!Generate(bare, ui)) return 2;
   ok &= Write(bare, work / "leafless.glb");
 
