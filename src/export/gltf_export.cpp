@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -150,6 +151,12 @@ bool KeepImageAsItIs(const std::string*, const std::string*, const tinygltf::Ima
   return false;
 }
 
+// An sRGB colour component (0..1) as the linear value glTF's colour factors hold.
+double Linear(double srgb) {
+  const double c = std::clamp(srgb, 0.0, 1.0);
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
 class Document {
  public:
   explicit Document(const Tree& tree) {
@@ -244,11 +251,11 @@ class Document {
     tinygltf::Material mat;
     mat.name = name;
     auto& pbr = mat.pbrMetallicRoughness;
-    // PlainColour is held as blue, green, red; a texture shows as it is.
+    // PlainColour is held as blue, green, red, as picked on screen (sRGB); glTF's factor is
+    // linear. A texture shows as it is.
     if (texture < 0) {
-      pbr.baseColorFactor = {std::clamp(m.PlainColour[2], 0.0, 1.0),
-                             std::clamp(m.PlainColour[1], 0.0, 1.0),
-                             std::clamp(m.PlainColour[0], 0.0, 1.0), 1.0};
+      pbr.baseColorFactor = {Linear(m.PlainColour[2]), Linear(m.PlainColour[1]),
+                             Linear(m.PlainColour[0]), 1.0};
     } else {
       pbr.baseColorTexture.index = texture;
     }

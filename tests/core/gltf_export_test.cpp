@@ -265,9 +265,15 @@ TEST_F(GltfExport, MaterialsFollowTheChosenVariationAndEmbedImagesAsTheyAre) {
     EXPECT_NEAR(bark.pbrMetallicRoughness.roughnessFactor,
                 1 - tree.Variations[0].Materials[0].Shininess, 1e-9);
     if (c.variation == 0) {
-      const auto& colour = tree.Variations[0].Materials[4].PlainColour;  // blue, green, red
-      EXPECT_EQ(leaf.pbrMetallicRoughness.baseColorFactor,
-                (std::vector<double>{colour[2], colour[1], colour[0], 1}));
+      // blue, green, red as picked on screen: the file holds linear red, green, blue
+      const auto& colour = tree.Variations[0].Materials[4].PlainColour;
+      const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      const std::vector<double>& factor = leaf.pbrMetallicRoughness.baseColorFactor;
+      ASSERT_EQ(factor.size(), 4u);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(factor[i], linear(colour[2 - i]), 1e-9) << i;
+      EXPECT_EQ(factor[3], 1);
       EXPECT_EQ(leaf.alphaMode, "OPAQUE");
       EXPECT_TRUE(m.images.empty());
       continue;
