@@ -1,6 +1,7 @@
 #include "export/gltf_export.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tiny_gltf.h>
 #include <unistd.h>
@@ -49,6 +50,26 @@ struct ImageFile {
   std::size_t Size = 0;
   std::size_t Offset = 0;  // in the buffer of a binary file
   std::string Uri;         // beside a .gltf file
+};
+
+// The one buffer of the file, in large pages where the system offers them: filled page by page
+// in one pass, a buffer of small pages would cost a page fault every 4 KiB.
+class FileBuffer {
+ public:
+  explicit FileBuffer(std::size_t size) : size_(std::max<std::size_t>(size, 1)) {
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, size_, MADV_HUGEPAGE);
+    data_ = static_cast<unsigned char*>(p);
+  }
+  ~FileBuffer() { ::munmap(data_, size_); }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  unsigned char* get() const { return data_; }
+
+ private:
+  std::size_t size_;
+  unsigned char* data_ = nullptr;
 };
 
 struct Descriptor {
@@ -384,7 +405,7 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
   if (size > GlbLimit) throw ExportError(path, "The tree is too large for a glTF file (4 GB).");
 
   // The one buffer, filled in place.
-  std::unique_ptr<unsigned char[]> data = std::make_unique_for_overwrite<unsigned char[]>(size);
+  FileBuffer data(size);
   FillGltfGeometry(tree, ui, plan, data.get());
   for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
     if (!*image || !out.Binary) continue;
