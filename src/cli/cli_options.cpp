@@ -65,9 +65,7 @@ const std::vector<OptionSpec>& OptionTable() {
          o.help = true;
          return std::string();
        }},
-      {"--gltf", "PATH",
-       "write the model as glTF 2.0: PATH.glb one binary file, PATH.gltf with its .bin and "
-       "images beside it",
+      {"--gltf", "PATH", "write the model as glTF 2.0 (.glb, or .gltf with files beside it)",
        Path(&Options::gltfPath, "--gltf")},
       {"--gltf-lod", nullptr, "add the lower levels of detail of the bark to the glTF file",
        [](Options& o, const std::string&) {
