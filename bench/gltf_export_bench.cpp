@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   const double glbCold = Seconds([&] { ok &= grove::OutputGLTFFileTo(tree, ui, glb); });
   const long long peak = StatusBytes("VmHWM:");
+  // again, with the library's code already paged in
+  const long long beforeWarm = StatusBytes("VmRSS:");
+  ResetPeak();
+  ok &= grove::OutputGLTFFileTo(tree, ui, glb);
+  const long long peakWarm = StatusBytes("VmHWM:");
   Timing gltf = Measure(warmRuns, [&] { ok &= grove::OutputGLTFFileTo(tree, ui, glb); });
   gltf.cold = glbCold;
   const auto size = static_cast<std::size_t>(fs::file_size(glb));
@@ -156,9 +161,9 @@ int main(int argc, char** argv) {
       "least 60 %%)\n",
       100 * plainTime.cold / gltf.cold, 100 * plainTime.warm / gltf.warm);
   std::printf(
-      "glTF export peak memory beyond the model: %.1f MB (file %.1f MB; target at most "
-      "the file)\n",
-      (peak - before) / mb, size / mb);
+      "glTF export peak memory beyond the model: first run %.2f MB (with the glTF library's "
+      "code paged in), second run %.2f MB; file %.2f MB (target at most the file)\n",
+      (peak - before) / mb, (peakWarm - beforeWarm) / mb, size / mb);
   std::printf("load after: %s\n", Load().c_str());
   return 0;
 }
