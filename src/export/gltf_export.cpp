@@ -180,11 +180,10 @@ double Linear(double srgb) {
 
 class Document {
  public:
-  explicit Document(const Tree& tree) {
+  Document() {
     model_.asset.version = "2.0";
     model_.asset.generator = "Verdanix Grovecraft " + std::string(ExportVersionText);
     model_.buffers.emplace_back();
-    (void)tree;
   }
 
   int View(std::size_t offset, std::size_t length, int target, std::size_t stride = 0) {
@@ -414,7 +413,7 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     std::memset(data.get() + i.Offset + i.Size, 0, Align4(i.Offset + i.Size) - i.Offset - i.Size);
   }
 
-  Document doc(tree);
+  Document doc;
   const std::string name = NameWithVariation(tree, options.Variation);
   std::vector<int> children;
   int barkNode = -1;
@@ -489,19 +488,21 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
       main->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
     }
   } else {
-    const std::string json = doc.Json(size, out.BinUri);
-    if (size > 0) {
-      ExportFile bin(out.BinPath);
-      bin.Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
-      bin.Finish();
-    }
+    // The image copies first, then the .bin and the .gltf, each put in place only when both
+    // are complete.
     for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
       if (!*image) continue;
       const std::string file =
           out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension;
       CopyExportFile((*image)->Source, out.Folder + file);
     }
-    main->Put(json);
+    std::unique_ptr<ExportFile> bin;
+    if (size > 0) {
+      bin = std::make_unique<ExportFile>(out.BinPath);
+      bin->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
+    }
+    main->Put(doc.Json(size, out.BinUri));
+    if (bin) bin->Finish();
   }
   main->Finish();
   ReportExportSize(ui, main->FinalSize());
