@@ -11,6 +11,7 @@
 
 #include "app/about_window.h"
 #include "app/controller_window.h"
+#include "app/gltf_export_dialog.h"
 #include "app/message_window.h"
 #include "app/program_art.h"
 #include "app/program_identity.h"
@@ -19,6 +20,8 @@
 #include "app/window_placement.h"
 #include "editors/growth/growth_window.h"
 #include "editors/leaf/leaf_window.h"
+#include "export/export_checks.h"
+#include "export/gltf_export.h"
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
@@ -54,6 +57,7 @@ void FrmMain::BuildMenus() {
   exportMenu_->addAction("Direct&X (*.x)", this, [this] { Export("OutputXFile", &OutputXFile); });
   exportMenu_->addAction("&Wavefront (*.OBJ)", this,
                          [this] { Export("OutputOBJFile", &OutputOBJFile); });
+  exportMenu_->addAction("&glTF 2.0 (*.glb)", this, [this] { ExportGltf(); });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Exit", this, [this] { ExitNow(); });
 
@@ -208,6 +212,17 @@ void FrmMain::SaveFile(bool forceDialog) {
 
 void FrmMain::Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&)) {
   RunExclusive(moduleName, [this, exporter] { exporter(tree_, ui_); });
+}
+
+void FrmMain::ExportGltf() {
+  RunExclusive("OutputGLTFFile", [this] {
+    if (!ExportAllowed(tree_, ui_, false)) return;
+    const std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
+    if (!options) return;
+    const std::string path = ui_.ShowSaveDialog(
+        "", "glTF 2.0 (*.glb)|*.glb|glTF 2.0 with separate files (*.gltf)|*.gltf");
+    if (!path.empty()) OutputGLTFFileTo(tree_, ui_, path, *options);
+  });
 }
 
 void FrmMain::ShowAbout() {

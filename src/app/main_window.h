@@ -89,6 +89,8 @@ class FrmMain : public QMainWindow {
   void OpenController();
   void ApplyEnabledStates();
   void Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&));
+  // File > Export > glTF: the options dialog, then the save dialog.
+  void ExportGltf();
 
   grove::Tree& tree_;
   bool useOpenGL_;

@@ -65,6 +65,19 @@ const std::vector<OptionSpec>& OptionTable() {
          o.help = true;
          return std::string();
        }},
+      {"--gltf", "PATH", "write the model as glTF 2.0 (.glb, or .gltf with files beside it)",
+       Path(&Options::gltfPath, "--gltf")},
+      {"--gltf-lod", nullptr, "add the lower levels of detail of the bark to the glTF file",
+       [](Options& o, const std::string&) {
+         o.gltfLevelsOfDetail = true;
+         return std::string();
+       }},
+      {"--variation", "NAME", "the colour variation the glTF file uses (default: the first)",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("--variation needs a name");
+         o.variation = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -73,7 +86,7 @@ const std::vector<OptionSpec>& OptionTable() {
 
 bool Options::WritesStandardOutput() const {
   return NamesStandardOutput(savePath) || NamesStandardOutput(objPath) ||
-         NamesStandardOutput(xPath);
+         NamesStandardOutput(xPath) || NamesStandardOutput(gltfPath);
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -122,9 +135,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   const Options& o = r.options;
   if (NamesStandardOutput(o.savePath) + NamesStandardOutput(o.objPath) +
-          NamesStandardOutput(o.xPath) >
+          NamesStandardOutput(o.xPath) + NamesStandardOutput(o.gltfPath) >
       1) {
-    r.error = "only one of --save, --obj and --x can write to standard output";
+    r.error = "only one of --save, --obj, --x and --gltf can write to standard output";
+  } else if (o.gltfPath.empty() && (o.gltfLevelsOfDetail || !o.variation.empty())) {
+    r.error = "--gltf-lod and --variation need --gltf";
   }
   return r;
 }

@@ -21,7 +21,10 @@ struct Options {
   std::string objPath;     // Wavefront OBJ
   std::string xPath;       // DirectX .x
   std::string povLibrary;  // the Verdanix object library folder
-  // "-" or "/dev/stdout" as --save, --obj or --x: that file goes to standard output.
+  std::string gltfPath;    // glTF 2.0: .glb, or .gltf with its .bin and images beside it
+  bool gltfLevelsOfDetail = false;
+  std::string variation;  // the colour variation the glTF export uses; empty: the first
+  // "-" or "/dev/stdout" as --save, --obj, --x or --gltf: that file goes to standard output.
   bool WritesStandardOutput() const;
 };
 

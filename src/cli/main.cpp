@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/console_user_interface.h"
+#include "export/gltf_export.h"
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
@@ -92,6 +93,20 @@ std::vector<Step> ActionsAfterStages(const Options& o) {
     steps.push_back({"Verdanix export", [path = o.povLibrary](Tree& t, ConsoleUserInterface& ui) {
                        return OutputPOVFileTo(t, ui, path);
                      }});
+  if (!o.gltfPath.empty())
+    steps.push_back({"glTF export", [&o](Tree& t, ConsoleUserInterface& ui) {
+                       GltfOptions options;
+                       options.LevelsOfDetail = o.gltfLevelsOfDetail;
+                       if (!o.variation.empty()) {
+                         options.Variation = FindVariation(t, o.variation);
+                         if (options.Variation < 0) {
+                           ui.ShowWarning("the tree has no colour variation called \"" +
+                                          o.variation + "\"");
+                           return false;
+                         }
+                       }
+                       return OutputGLTFFileTo(t, ui, o.gltfPath, options);
+                     }});
   return steps;
 }
 
@@ -122,7 +137,8 @@ int Run(const std::vector<std::string>& args) {
     return ExitSuccess;
   }
 
-  if (o.stages < 3 && (!o.objPath.empty() || !o.xPath.empty() || !o.povLibrary.empty())) {
+  if (o.stages < 3 &&
+      (!o.objPath.empty() || !o.xPath.empty() || !o.povLibrary.empty() || !o.gltfPath.empty())) {
     std::fprintf(stderr,
                  "grovecraft-cli: cannot export before all three stages have run (the exports "
                  "need --stages 3)\n");

@@ -1,0 +1,550 @@
+#include "export/gltf_export.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <tiny_gltf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "export/export_checks.h"
+#include "export/export_file.h"
+#include "export/gltf_geometry.h"
+#include "export/mesh_walk.h"
+#include "model/material_files.h"
+
+namespace grove {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "glTF buffers are little-endian");
+
+constexpr std::string_view ModuleName = "OutputGLTFFile";
+constexpr int TrunkSlot = 0;
+constexpr int LeafSlot = 4;
+
+constexpr std::size_t Align4(std::size_t n) {
+  return (n + 3) & ~std::size_t{3};
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// A texture image as it goes into the file: its own bytes, never decoded.
+struct ImageFile {
+  std::string Source;
+  std::string MimeType;   // "image/jpeg" or "image/png"
+  std::string Extension;  // ".jpg" or ".png"
+  std::size_t Size = 0;
+  std::size_t Offset = 0;  // in the buffer of a binary file
+  std::string Uri;         // beside a .gltf file
+};
+
+// The one buffer of the file, in large pages where the system offers them: filled page by page
+// in one pass, a buffer of small pages would cost a page fault every 4 KiB.
+class FileBuffer {
+ public:
+  explicit FileBuffer(std::size_t size) : size_(std::max<std::size_t>(size, 1)) {
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, size_, MADV_HUGEPAGE);
+    data_ = static_cast<unsigned char*>(p);
+  }
+  ~FileBuffer() { ::munmap(data_, size_); }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  unsigned char* get() const { return data_; }
+
+ private:
+  std::size_t size_;
+  unsigned char* data_ = nullptr;
+};
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+[[noreturn]] void ImageFailure(const std::string& target, const std::string& source,
+                               const std::string& why, int number = 0) {
+  throw ExportError(target, "Cannot read the texture " + source + ": " + why, number);
+}
+
+// Opens a texture without waiting (a FIFO cannot hang the export); only regular files pass.
+int OpenImage(const std::string& target, const std::string& source, std::size_t& size) {
+  const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int number = errno;
+    ImageFailure(target, source, std::strerror(number), number);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ImageFailure(target, source, "not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+void ReadExactly(const std::string& target, const std::string& source, int fd, unsigned char* to,
+                 std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, to + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int number = errno;
+      ImageFailure(target, source, std::strerror(number), number);
+    }
+    if (n == 0) ImageFailure(target, source, "the file became shorter while it was read");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The image a material shows, when it is a JPEG or PNG file: empty otherwise (the material
+// then keeps its plain colour, and the log says why).
+std::optional<ImageFile> ProbeImage(const std::string& target, const std::string& source,
+                                    UserInterface& ui) {
+  if (source.empty()) return std::nullopt;
+  std::size_t size = 0;
+  Descriptor d{OpenImage(target, source, size)};
+  unsigned char magic[8] = {};
+  if (size >= sizeof magic) ReadExactly(target, source, d.fd, magic, sizeof magic);
+  static constexpr unsigned char Png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  ImageFile image{source, "", "", size, 0, ""};
+  if (size >= 8 && std::memcmp(magic, Png, 8) == 0) {
+    image.MimeType = "image/png";
+    image.Extension = ".png";
+  } else if (size >= 3 && magic[0] == 0xff && magic[1] == 0xd8 && magic[2] == 0xff) {
+    image.MimeType = "image/jpeg";
+    image.Extension = ".jpg";
+  } else {
+    ui.NewMessage("glTF export: the texture " + source +
+                      " is neither a JPEG nor a PNG image; its plain colour is used.",
+                  true);
+    return std::nullopt;
+  }
+  return image;
+}
+
+void ReadImageInto(const std::string& target, const ImageFile& image, unsigned char* to) {
+  std::size_t size = 0;
+  Descriptor d{OpenImage(target, image.Source, size)};
+  if (size != image.Size) ImageFailure(target, image.Source, "the file changed while it was read");
+  ReadExactly(target, image.Source, d.fd, to, size);
+}
+
+// A file name as a relative URI: everything but the unreserved characters percent-encoded.
+std::string UriOf(std::string_view name) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += Hex[c >> 4];
+      uri += Hex[c & 15];
+    }
+  }
+  return uri;
+}
+
+// Leaves the image data alone: images are never re-encoded; a URI set by the export is kept.
+bool KeepImageAsItIs(const std::string*, const std::string*, const tinygltf::Image*, bool,
+                     std::string*, void*) {
+  return false;
+}
+
+// An sRGB colour component (0..1) as the linear value glTF's colour factors hold.
+double Linear(double srgb) {
+  const double c = std::clamp(srgb, 0.0, 1.0);
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+class Document {
+ public:
+  Document() {
+    model_.asset.version = "2.0";
+    model_.asset.generator = "Verdanix Grovecraft " + std::string(ExportVersionText);
+    model_.buffers.emplace_back();
+  }
+
+  int View(std::size_t offset, std::size_t length, int target, std::size_t stride = 0) {
+    tinygltf::BufferView v;
+    v.byteStride = stride;  // the levels of detail share the vertex views
+    v.buffer = 0;
+    v.byteOffset = offset;
+    v.byteLength = length;
+    v.target = target;
+    model_.bufferViews.push_back(v);
+    return static_cast<int>(model_.bufferViews.size()) - 1;
+  }
+
+  int Accessor(int view, int componentType, int type, int64_t count,
+               const GltfBounds* bounds = nullptr) {
+    tinygltf::Accessor a;
+    a.bufferView = view;
+    a.componentType = componentType;
+    a.type = type;
+    a.count = static_cast<std::size_t>(count);
+    if (bounds != nullptr) {
+      a.minValues.assign(bounds->Min.begin(), bounds->Min.end());
+      a.maxValues.assign(bounds->Max.begin(), bounds->Max.end());
+    }
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size()) - 1;
+  }
+
+  struct Views {
+    int Positions = -1, Normals = -1, UVs = -1, Indices = -1;
+  };
+  Views MeshViews(const GltfMeshLayout& mesh) {
+    Views v;
+    const auto n = static_cast<std::size_t>(mesh.Vertices);
+    v.Positions = View(mesh.Positions, 12 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+    v.Normals = View(mesh.Normals, 12 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+    if (mesh.HasUV) v.UVs = View(mesh.UVs, 8 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+    v.Indices = View(mesh.Indices, 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes(),
+                     TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    return v;
+  }
+
+  // A mesh of the first `vertices` and `triangles` of a layout's arrays.
+  int Mesh(const std::string& name, const GltfMeshLayout& mesh, const Views& views,
+           int64_t vertices, int64_t triangles, const GltfBounds& bounds, int material) {
+    tinygltf::Primitive p;
+    p.mode = TINYGLTF_MODE_TRIANGLES;
+    p.attributes["POSITION"] = Accessor(views.Positions, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                        TINYGLTF_TYPE_VEC3, vertices, &bounds);
+    p.attributes["NORMAL"] =
+        Accessor(views.Normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
+    if (mesh.HasUV) {
+      p.attributes["TEXCOORD_0"] =
+          Accessor(views.UVs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, vertices);
+    }
+    p.indices = Accessor(views.Indices,
+                         mesh.WideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
+                                          : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                         TINYGLTF_TYPE_SCALAR, 3 * triangles);
+    p.material = material;
+    tinygltf::Mesh m;
+    m.name = name;
+    m.primitives.push_back(p);
+    model_.meshes.push_back(m);
+    return static_cast<int>(model_.meshes.size()) - 1;
+  }
+
+  int Texture(ImageFile& image, bool embedded) {
+    tinygltf::Image i;
+    if (embedded) {
+      i.bufferView = View(image.Offset, image.Size, 0);
+      i.mimeType = image.MimeType;
+    } else {
+      i.uri = image.Uri;
+    }
+    model_.images.push_back(i);
+    tinygltf::Texture t;
+    t.source = static_cast<int>(model_.images.size()) - 1;
+    model_.textures.push_back(t);
+    return static_cast<int>(model_.textures.size()) - 1;
+  }
+
+  int Material(const std::string& name, const grove::Material& m, int texture, bool leaf,
+               bool mask) {
+    tinygltf::Material mat;
+    mat.name = name;
+    auto& pbr = mat.pbrMetallicRoughness;
+    // PlainColour is held as blue, green, red, as picked on screen (sRGB); glTF's factor is
+    // linear. A texture shows as it is.
+    if (texture < 0) {
+      pbr.baseColorFactor = {Linear(m.PlainColour[2]), Linear(m.PlainColour[1]),
+                             Linear(m.PlainColour[0]), 1.0};
+    } else {
+      pbr.baseColorTexture.index = texture;
+    }
+    pbr.metallicFactor = 0;
+    pbr.roughnessFactor = std::clamp(1.0 - m.Shininess, 0.0, 1.0);
+    mat.doubleSided = leaf;
+    if (mask) mat.alphaMode = "MASK";
+    model_.materials.push_back(mat);
+    return static_cast<int>(model_.materials.size()) - 1;
+  }
+
+  int Node(const std::string& name, int mesh) {
+    tinygltf::Node n;
+    n.name = name;
+    n.mesh = mesh;
+    model_.nodes.push_back(n);
+    return static_cast<int>(model_.nodes.size()) - 1;
+  }
+
+  tinygltf::Model& Model() { return model_; }
+
+  // The JSON text, with the buffer's length (and, beside a .gltf file, its URI) filled in.
+  std::string Json(std::size_t bufferLength, const std::string& bufferUri) {
+    tinygltf::TinyGLTF writer;
+    writer.SetImageWriter(KeepImageAsItIs, nullptr);
+    std::ostringstream text;
+    if (!writer.WriteGltfSceneToStream(&model_, text, false, false))
+      throw std::runtime_error("the glTF document could not be written");
+    // The library serialises an empty buffer; the bytes themselves are written afterwards,
+    // straight from the one buffer, so its length and place are set here.
+    nlohmann::json json = nlohmann::json::parse(text.str());
+    if (!model_.buffers.empty()) {
+      nlohmann::json& buffer = json["buffers"][0];
+      buffer["byteLength"] = bufferLength;
+      if (bufferUri.empty())
+        buffer.erase("uri");
+      else
+        buffer["uri"] = bufferUri;
+    }
+    return json.dump();
+  }
+
+ private:
+  tinygltf::Model model_;
+};
+
+void PutWord(ExportFile& f, uint32_t word) {
+  char bytes[4];
+  std::memcpy(bytes, &word, 4);
+  f.Put(std::string_view(bytes, 4));
+}
+
+// The level-of-detail meshes: level of detail k drops the top k iterations, as the POV-Ray
+// export's levels of detail do; one without triangles, or equal to the one before, is left out.
+std::vector<const GltfBarkPrefix*> DetailLevels(const Tree& tree, const GltfGeometry& plan) {
+  std::vector<const GltfBarkPrefix*> lods;
+  const GltfBarkPrefix* previous = plan.BarkLevels.empty() ? nullptr : &plan.BarkLevels.back();
+  for (int k = 1; k < tree.IterationCount; ++k) {
+    const GltfBarkPrefix* chosen = nullptr;
+    for (const GltfBarkPrefix& p : plan.BarkLevels)
+      if (p.Level <= tree.IterationCount - k) chosen = &p;
+    if (chosen == nullptr) break;
+    if (chosen == previous) continue;
+    lods.push_back(chosen);
+    previous = chosen;
+  }
+  return lods;
+}
+
+struct Output {
+  bool Binary = true;
+  std::string BinPath, BinUri;
+  std::string Folder, Stem;
+};
+
+Output OutputFor(const std::string& path) {
+  Output out;
+  out.Binary = !EndsWithNoCase(path, ".gltf") || NamesStandardOutput(path);
+  if (out.Binary) return out;
+  const std::size_t slash = path.rfind('/');
+  out.Folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  out.Stem = name.substr(0, name.size() - 5);
+  out.BinPath = out.Folder + out.Stem + ".bin";
+  out.BinUri = UriOf(out.Stem + ".bin");
+  return out;
+}
+
+std::string NameWithVariation(const Tree& tree, int variation) {
+  return variation == 0 ? tree.TreeName
+                        : tree.TreeName + "_" +
+                              tree.Variations[static_cast<std::size_t>(variation)].VariationName;
+}
+
+bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOptions& options) {
+  const Output out = OutputFor(path);
+  const Variation& variation = tree.Variations[static_cast<std::size_t>(options.Variation)];
+  const grove::Material& trunk = variation.Materials[TrunkSlot];
+  const grove::Material& leaf = variation.Materials[LeafSlot];
+
+  // The files are checked before anything is read or written.
+  std::unique_ptr<ExportFile> main = std::make_unique<ExportFile>(path);
+  GltfGeometry plan = PlanGltfGeometry(tree, 0);
+  const bool hasBark = plan.Bark.Triangles > 0;
+  const bool hasLeaves = plan.Leaves.Triangles > 0;
+  if (plan.Bark.Vertices > UINT32_MAX || plan.Leaves.Vertices > UINT32_MAX)
+    throw ExportError(path, "The tree has too many vertices for a glTF file.");
+
+  std::optional<ImageFile> barkImage, leafImage;
+  if (hasBark && plan.Bark.HasUV) barkImage = ProbeImage(path, UsedTexture(trunk), ui);
+  const bool leafPng = !UsedPNG(leaf).empty();
+  if (hasLeaves) leafImage = ProbeImage(path, leafPng ? UsedPNG(leaf) : UsedTexture(leaf), ui);
+
+  std::size_t size = plan.Size;
+  for (std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
+    if (!*image) continue;
+    if (out.Binary) {
+      (*image)->Offset = size;
+      size = Align4(size + (*image)->Size);
+    } else {
+      (*image)->Uri =
+          UriOf(out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension);
+    }
+  }
+  constexpr std::size_t GlbLimit = UINT32_MAX - (std::size_t{1} << 24);
+  if (size > GlbLimit) throw ExportError(path, "The tree is too large for a glTF file (4 GB).");
+
+  // The one buffer, filled in place.
+  FileBuffer data(size);
+  FillGltfGeometry(tree, ui, plan, data.get());
+  for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
+    if (!*image || !out.Binary) continue;
+    const ImageFile& i = **image;
+    ReadImageInto(path, i, data.get() + i.Offset);
+    std::memset(data.get() + i.Offset + i.Size, 0, Align4(i.Offset + i.Size) - i.Offset - i.Size);
+  }
+
+  Document doc;
+  const std::string name = NameWithVariation(tree, options.Variation);
+  std::vector<int> children;
+  int barkNode = -1;
+  if (hasBark) {
+    const int texture = barkImage ? doc.Texture(*barkImage, out.Binary) : -1;
+    const int material = doc.Material(name + "_Bark", trunk, texture, false, false);
+    const Document::Views views = doc.MeshViews(plan.Bark);
+    const GltfBarkPrefix& all = plan.BarkLevels.back();
+    barkNode = doc.Node(tree.TreeName + "_Bark",
+                        doc.Mesh(tree.TreeName + "_Bark", plan.Bark, views, all.Vertices,
+                                 all.Triangles, all.Bounds, material));
+    children.push_back(barkNode);
+    if (options.LevelsOfDetail) {
+      tinygltf::Value::Array ids;
+      int k = 0;
+      for (const GltfBarkPrefix* p : DetailLevels(tree, plan)) {
+        const std::string lod = tree.TreeName + "_Bark_LOD" + std::to_string(++k);
+        ids.emplace_back(doc.Node(
+            lod, doc.Mesh(lod, plan.Bark, views, p->Vertices, p->Triangles, p->Bounds, material)));
+      }
+      if (!ids.empty()) {
+        tinygltf::Value::Object lod;
+        lod["ids"] = tinygltf::Value(std::move(ids));
+        doc.Model().nodes[static_cast<std::size_t>(barkNode)].extensions["MSFT_lod"] =
+            tinygltf::Value(std::move(lod));
+        doc.Model().extensionsUsed.push_back("MSFT_lod");
+      }
+    }
+  }
+  if (hasLeaves) {
+    const int texture = leafImage ? doc.Texture(*leafImage, out.Binary) : -1;
+    const int material = doc.Material(name + "_Leaves", leaf, texture, true,
+                                      leafPng && leafImage && leafImage->Extension == ".png");
+    const Document::Views views = doc.MeshViews(plan.Leaves);
+    children.push_back(
+        doc.Node(tree.TreeName + "_Leaves",
+                 doc.Mesh(tree.TreeName + "_Leaves", plan.Leaves, views, plan.Leaves.Vertices,
+                          plan.Leaves.Triangles, plan.Leaves.Bounds, material)));
+  }
+  tinygltf::Node root;
+  root.name = tree.TreeName;
+  root.children = children;
+  tinygltf::Value::Object extras;
+  extras["name"] = tinygltf::Value(tree.TreeName);
+  extras["seed"] = tinygltf::Value(static_cast<double>(tree.TreeSeed));
+  extras["variation"] = tinygltf::Value(variation.VariationName);
+  extras["generator"] = tinygltf::Value("Verdanix Grovecraft " + std::string(ExportVersionText));
+  root.extras = tinygltf::Value(std::move(extras));
+  tinygltf::Model& model = doc.Model();
+  model.nodes.push_back(root);
+  tinygltf::Scene scene;
+  scene.name = tree.TreeName;
+  scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
+  model.scenes.push_back(scene);
+  model.defaultScene = 0;
+  if (size == 0) model.buffers.clear();
+
+  ui.SetProgress(-1, "");
+  if (out.Binary) {
+    std::string json = doc.Json(size, "");
+    json.resize(Align4(json.size()), ' ');
+    const std::size_t total = 12 + 8 + json.size() + (size > 0 ? 8 + size : 0);
+    main->Put("glTF");
+    PutWord(*main, 2);
+    PutWord(*main, static_cast<uint32_t>(total));
+    PutWord(*main, static_cast<uint32_t>(json.size()));
+    PutWord(*main, 0x4E4F534A);  // "JSON"
+    main->Put(json);
+    if (size > 0) {
+      PutWord(*main, static_cast<uint32_t>(size));
+      PutWord(*main, 0x004E4942);  // "BIN\0"
+      main->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
+    }
+  } else {
+    // The image copies first, then the .bin and the .gltf, each put in place only when both
+    // are complete.
+    for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
+      if (!*image) continue;
+      const std::string file =
+          out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension;
+      CopyExportFile((*image)->Source, out.Folder + file);
+    }
+    std::unique_ptr<ExportFile> bin;
+    if (size > 0) {
+      bin = std::make_unique<ExportFile>(out.BinPath);
+      bin->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
+    }
+    main->Put(doc.Json(size, out.BinUri));
+    if (bin) bin->Finish();
+  }
+  main->Finish();
+  ReportExportSize(ui, main->FinalSize());
+  return true;
+}
+
+}  // namespace
+
+int FindVariation(const Tree& tree, std::string_view name) {
+  for (int v = 0; v <= tree.LastVariation && v < static_cast<int>(tree.Variations.size()); ++v) {
+    const std::string& candidate = tree.Variations[static_cast<std::size_t>(v)].VariationName;
+    if (candidate.size() == name.size() &&
+        std::equal(name.begin(), name.end(), candidate.begin(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      return v;
+  }
+  return -1;
+}
+
+bool OutputGLTFFile(Tree& tree, UserInterface& ui) {
+  if (!ExportAllowed(tree, ui, false)) return false;
+  const std::string path = ui.ShowSaveDialog("", "glTF 2.0 (*.glb)|*.glb");
+  if (path.empty()) return false;
+  return OutputGLTFFileTo(tree, ui, path);
+}
+
+bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,
+                      const GltfOptions& options) {
+  if (!ExportAllowed(tree, ui, false)) return false;
+  if (options.Variation < 0 || options.Variation > tree.LastVariation ||
+      options.Variation >= static_cast<int>(tree.Variations.size())) {
+    ui.ShowWarning("Cannot export: the tree has no such colour variation.");
+    return false;
+  }
+  try {
+    return Export(tree, ui, path, options);
+  } catch (const ExportError& e) {
+    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
+  } catch (const std::exception& e) {
+    ReportExportFailure(ui, ModuleName, path, e.what());
+  }
+  return false;
+}
+
+}  // namespace grove

@@ -1,0 +1,400 @@
+// The glTF export as a user's engine or modelling tool reads it: the files are read back with
+// the glTF library's own loader and checked for what shows on screen (size, orientation,
+// lighting, materials), for the levels of detail, and for refusals that leave nothing behind.
+#include <gtest/gtest.h>
+#include <tiny_gltf.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "export/gltf_export.h"
+#include "generation/leaves.h"
+#include "generation/skeleton.h"
+#include "generation/skin.h"
+#include "model/templates.h"
+#include "support/cli_run.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace grove {
+namespace {
+
+namespace fs = std::filesystem;
+using Vec = std::array<double, 3>;
+
+Vec Minus(const Vec& a, const Vec& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double Dot(const Vec& a, const Vec& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Vec Cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Length(const Vec& a) {
+  return std::sqrt(Dot(a, a));
+}
+
+// Keeps an image's bytes as they are in the file, undecoded.
+bool KeepBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+               const unsigned char* bytes, int size, void*) {
+  image->image.assign(bytes, bytes + size);
+  return true;
+}
+
+struct Read {
+  tinygltf::Model model;
+  bool ok = false;
+  std::string error;
+};
+
+Read Load(const std::string& path) {
+  Read r;
+  tinygltf::TinyGLTF loader;
+  loader.SetImageLoader(KeepBytes, nullptr);
+  std::string warn;
+  r.ok = path.ends_with(".gltf") ? loader.LoadASCIIFromFile(&r.model, &r.error, &warn, path)
+                                 : loader.LoadBinaryFromFile(&r.model, &r.error, &warn, path);
+  return r;
+}
+
+// Element i of an accessor: up to three floats, or one index.
+struct View {
+  const tinygltf::Model& m;
+  const tinygltf::Accessor& a;
+  const unsigned char* At(std::size_t i) const {
+    const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    const std::size_t stride = a.ByteStride(v);
+    return m.buffers[static_cast<std::size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset +
+           i * stride;
+  }
+  Vec Vector(std::size_t i) const {
+    float f[3] = {0, 0, 0};
+    std::memcpy(f, At(i), a.type == TINYGLTF_TYPE_VEC2 ? 8 : 12);
+    return {f[0], f[1], f[2]};
+  }
+  uint32_t Index(std::size_t i) const {
+    if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+      uint32_t k;
+      std::memcpy(&k, At(i), 4);
+      return k;
+    }
+    uint16_t k;
+    std::memcpy(&k, At(i), 2);
+    return k;
+  }
+  std::size_t Count() const { return a.count; }
+};
+
+View Attribute(const tinygltf::Model& m, const tinygltf::Primitive& p, const std::string& name) {
+  return {m, m.accessors[static_cast<std::size_t>(p.attributes.at(name))]};
+}
+View Indices(const tinygltf::Model& m, const tinygltf::Primitive& p) {
+  return {m, m.accessors[static_cast<std::size_t>(p.indices)]};
+}
+
+const tinygltf::Mesh& MeshNamed(const tinygltf::Model& m, const std::string& name) {
+  for (const tinygltf::Mesh& mesh : m.meshes)
+    if (mesh.name == name) return mesh;
+  ADD_FAILURE() << "no mesh " << name;
+  return m.meshes.front();
+}
+
+void Generate(Tree& tree) {
+  test::RecordingUi ui;
+  ASSERT_TRUE(CreateSkeleton(tree, ui));
+  SkinBranches(tree, ui);
+  if (TreeHasLeaves(tree)) {
+    GenerateLeaves(tree, ui);
+    BuildLeafMeshes(tree, ui);
+  }
+}
+
+class GltfExport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new Tree;
+    BuildDefaultTree(*tree_);
+    tree_->TreeSeed = 7;
+    Generate(*tree_);
+  }
+  static void TearDownTestSuite() {
+    delete tree_;
+    tree_ = nullptr;
+  }
+  Read Export(const std::string& name, GltfOptions options = {}) {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(OutputGLTFFileTo(*tree_, ui_, path, options));
+    Read r = Load(path);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r;
+  }
+  static Tree* tree_;
+  test::TempFolder dir_;
+  test::RecordingUi ui_;
+};
+Tree* GltfExport::tree_ = nullptr;
+
+TEST_F(GltfExport, TreeStandsUpInMetresLitFromOutside) {
+  const Read r = Export("tree.glb");
+  const tinygltf::Model& m = r.model;
+  const Tree& tree = *tree_;
+
+  // one scene, the root named after the tree and traceable to its parameters
+  ASSERT_EQ(m.scenes.size(), 1u);
+  ASSERT_EQ(m.scenes[0].nodes.size(), 1u);
+  const tinygltf::Node& root = m.nodes[static_cast<std::size_t>(m.scenes[0].nodes[0])];
+  EXPECT_EQ(root.name, tree.TreeName);
+  EXPECT_EQ(root.extras.Get("name").Get<std::string>(), tree.TreeName);
+  EXPECT_EQ(root.extras.Get("seed").GetNumberAsDouble(), 7.0);
+  EXPECT_NE(root.extras.Get("generator").Get<std::string>().find("1.2"), std::string::npos);
+  EXPECT_EQ(root.children.size(), 2u);
+
+  // the bark: as tall as TreeHeight in metres, standing on the ground along +Y
+  const tinygltf::Primitive& bark = MeshNamed(m, tree.TreeName + "_Bark").primitives.at(0);
+  const View pos = Attribute(m, bark, "POSITION");
+  const View nor = Attribute(m, bark, "NORMAL");
+  EXPECT_TRUE(bark.attributes.count("TEXCOORD_0"));
+  double minY = 1e9, maxY = -1e9;
+  for (std::size_t i = 0; i < pos.Count(); ++i) {
+    minY = std::min(minY, pos.Vector(i)[1]);
+    maxY = std::max(maxY, pos.Vector(i)[1]);
+  }
+  EXPECT_NEAR(maxY, tree.TreeHeight, 1e-3 * tree.TreeHeight);
+  EXPECT_GT(minY, -0.25 * tree.TreeHeight);  // the roots may grow below the ground
+  EXPECT_LT(minY, 0.05 * tree.TreeHeight);
+  for (std::size_t i = 0; i < pos.Count(); ++i) {
+    const Vec p = pos.Vector(i);
+    if (p[1] < 0.05 * tree.TreeHeight) {
+      EXPECT_LT(std::hypot(p[0], p[2]), 0.1 * tree.TreeHeight) << "vertex " << i;
+    }
+  }
+
+  // the model mirrored into right-handed axes, and every normal unit length and pointing
+  // away from its branch's axis (vertices in level order, lowest level first)
+  const double scale = tree.TreeHeight / tree.MaxY;
+  std::size_t k = 0, away = 0;
+  for (int level = 1; level <= tree.IterationCount; ++level) {
+    for (const SkelBranch& b : tree.Branches) {
+      if (b.IterationIndex != level || b.RingCount < 2) continue;
+      for (int ring = 0; ring < b.RingCount; ++ring) {
+        const SkelNode& node = b.Nodes[ring + 1];
+        const Vec axis{scale * node.Position.X, scale * node.Position.Y, -scale * node.Position.Z};
+        for (int c = 0; c <= b.Sides; ++c, ++k) {
+          const Vector3& model = b.Vertex(ring, c).Position;
+          const Vec p = pos.Vector(k), n = nor.Vector(k);
+          ASSERT_NEAR(p[2], -scale * model.Z, 1e-4) << "vertex " << k;
+          ASSERT_NEAR(Length(n), 1.0, 1e-5) << "vertex " << k;
+          const Vec radial = Minus(p, axis);
+          if (Length(radial) < 1e-6) continue;
+          EXPECT_GT(Dot(n, radial), 0) << "vertex " << k << " level " << level;
+          ++away;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(k, pos.Count());
+  EXPECT_GT(away, pos.Count() / 2);
+
+  // counter-clockwise seen from the side the normals point to
+  const View idx = Indices(m, bark);
+  EXPECT_EQ(idx.a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+  std::size_t agree = 0, triangles = 0;
+  for (std::size_t t = 0; t + 2 < idx.Count(); t += 3) {
+    const uint32_t a = idx.Index(t), b = idx.Index(t + 1), c = idx.Index(t + 2);
+    const Vec g = Cross(Minus(pos.Vector(b), pos.Vector(a)), Minus(pos.Vector(c), pos.Vector(a)));
+    if (Length(g) < 1e-9) continue;
+    const Vec n = nor.Vector(a);
+    ++triangles;
+    agree += Dot(g, {n[0] + nor.Vector(b)[0] + nor.Vector(c)[0],
+                     n[1] + nor.Vector(b)[1] + nor.Vector(c)[1],
+                     n[2] + nor.Vector(b)[2] + nor.Vector(c)[2]}) > 0;
+  }
+  // a few triangles of the root flare and of the branch bases lean more than 90 degrees
+  // away from their smoothed vertex normals; a turned winding would fail nearly all
+  EXPECT_GT(triangles, 1000u);
+  EXPECT_GT(agree, triangles * 99 / 100);
+
+  // the leaves: their plane's unit normal, wound to face it, double-sided
+  const tinygltf::Primitive& leaves = MeshNamed(m, tree.TreeName + "_Leaves").primitives.at(0);
+  EXPECT_TRUE(m.materials[static_cast<std::size_t>(leaves.material)].doubleSided);
+  const View lp = Attribute(m, leaves, "POSITION");
+  const View ln = Attribute(m, leaves, "NORMAL");
+  EXPECT_EQ(Attribute(m, leaves, "TEXCOORD_0").Count(), lp.Count());
+  for (std::size_t i = 0; i < ln.Count(); ++i) ASSERT_NEAR(Length(ln.Vector(i)), 1.0, 1e-5) << i;
+  const View li = Indices(m, leaves);
+  EXPECT_EQ(li.Count(), 3u * static_cast<std::size_t>(tree.It(1).LeafFaceTotal));
+  for (std::size_t t = 0; t + 2 < li.Count(); t += 3) {
+    const uint32_t a = li.Index(t), b = li.Index(t + 1), c = li.Index(t + 2);
+    const Vec g = Cross(Minus(lp.Vector(b), lp.Vector(a)), Minus(lp.Vector(c), lp.Vector(a)));
+    if (Length(g) < 1e-12) continue;
+    ASSERT_GT(Dot(g, ln.Vector(a)), 0) << "leaf triangle " << t / 3;
+  }
+}
+
+TEST_F(GltfExport, MaterialsFollowTheChosenVariationAndEmbedImagesAsTheyAre) {
+  Tree& tree = *tree_;
+  const std::string jpeg = dir_.Write("bark.jpg", std::string("\xff\xd8\xff\xe0 bark bytes", 15));
+  const std::string png =
+      dir_.Write("leaf.png", std::string("\x89PNG\r\n\x1a\n leaf alpha bytes", 26));
+  const std::vector<Variation> saved = tree.Variations;
+  const int savedLast = tree.LastVariation;
+  Variation autumn = tree.Variations[0];
+  autumn.VariationName = "Autumn";
+  autumn.Materials[0].TextureFile = jpeg;
+  autumn.Materials[4].PNGFile = png;
+  tree.Variations.resize(1);
+  tree.Variations.push_back(autumn);
+  tree.LastVariation = 1;
+  ASSERT_EQ(FindVariation(tree, "AUTUMN"), 1);
+  EXPECT_EQ(FindVariation(tree, "Winter"), -1);
+
+  struct Case {
+    std::string file;
+    int variation;
+  };
+  for (const Case& c : {Case{"plain.glb", 0}, Case{"autumn.glb", 1}, Case{"autumn.gltf", 1}}) {
+    SCOPED_TRACE(c.file);
+    const Read r = Export(c.file, {c.variation, false});
+    const tinygltf::Model& m = r.model;
+    const tinygltf::Material& bark = m.materials.at(0);
+    const tinygltf::Material& leaf = m.materials.at(1);
+    EXPECT_EQ(bark.pbrMetallicRoughness.metallicFactor, 0);
+    EXPECT_NEAR(bark.pbrMetallicRoughness.roughnessFactor,
+                1 - tree.Variations[0].Materials[0].Shininess, 1e-9);
+    if (c.variation == 0) {
+      // blue, green, red as picked on screen: the file holds linear red, green, blue
+      const auto& colour = tree.Variations[0].Materials[4].PlainColour;
+      const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      const std::vector<double>& factor = leaf.pbrMetallicRoughness.baseColorFactor;
+      ASSERT_EQ(factor.size(), 4u);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(factor[i], linear(colour[2 - i]), 1e-9) << i;
+      EXPECT_EQ(factor[3], 1);
+      EXPECT_EQ(leaf.alphaMode, "OPAQUE");
+      EXPECT_TRUE(m.images.empty());
+      continue;
+    }
+    EXPECT_EQ(leaf.alphaMode, "MASK");
+    ASSERT_EQ(m.images.size(), 2u);
+    const auto bytes = [&](int texture) {
+      const tinygltf::Image& image =
+          m.images[static_cast<std::size_t>(m.textures[static_cast<std::size_t>(texture)].source)];
+      return std::string(image.image.begin(), image.image.end());
+    };
+    EXPECT_EQ(bytes(bark.pbrMetallicRoughness.baseColorTexture.index), test::ReadAll(jpeg));
+    EXPECT_EQ(bytes(leaf.pbrMetallicRoughness.baseColorTexture.index), test::ReadAll(png));
+    if (c.file.ends_with(".gltf")) {
+      EXPECT_TRUE(fs::exists(dir_.File("autumn.bin")));
+      EXPECT_EQ(test::ReadAll(dir_.File("autumn_leaf.png")), test::ReadAll(png));
+    }
+  }
+  tree.Variations = saved;
+  tree.LastVariation = savedLast;
+}
+
+TEST_F(GltfExport, LevelsOfDetailDropTheTopIterations) {
+  const Tree& tree = *tree_;
+  const Read r = Export("lod.glb", {0, true});
+  const tinygltf::Model& m = r.model;
+  EXPECT_EQ(m.extensionsUsed, std::vector<std::string>{"MSFT_lod"});
+  const tinygltf::Node& bark = m.nodes.at(0);
+  ASSERT_TRUE(bark.extensions.count("MSFT_lod"));
+  const tinygltf::Value& ids = bark.extensions.at("MSFT_lod").Get("ids");
+  ASSERT_EQ(ids.ArrayLen(), static_cast<std::size_t>(tree.IterationCount - 1));
+  for (int k = 1; k < tree.IterationCount; ++k) {
+    int64_t triangles = 0;
+    for (int level = 1; level <= tree.IterationCount - k; ++level)
+      triangles += tree.It(level).PolygonTotal;
+    const tinygltf::Node& lod =
+        m.nodes.at(static_cast<std::size_t>(ids.Get(static_cast<int>(k - 1)).GetNumberAsInt()));
+    const tinygltf::Primitive& p = m.meshes.at(static_cast<std::size_t>(lod.mesh)).primitives[0];
+    EXPECT_EQ(Indices(m, p).Count(), static_cast<std::size_t>(3 * triangles)) << "LOD " << k;
+  }
+}
+
+TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {
+  Tree& tree = *tree_;
+  const std::string old = dir_.Write("old.glb", "the old file");
+  fs::create_directories(dir_.File("folder.glb"));
+  struct Case {
+    const char* file;
+    const char* texture;  // the bark's texture; empty for none
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"folder.glb", "", "folder"}, Case{"old.glb", "missing.jpg", "missing.jpg"},
+        Case{"new.gltf", "missing.jpg", "missing.jpg"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string saved = tree.Variations[0].Materials[0].TextureFile;
+    if (*c.texture) tree.Variations[0].Materials[0].TextureFile = dir_.File(c.texture);
+    test::RecordingUi ui;
+    EXPECT_FALSE(OutputGLTFFileTo(tree, ui, dir_.File(c.file)));
+    tree.Variations[0].Materials[0].TextureFile = saved;
+    ASSERT_EQ(ui.errorBoxes.size(), 1u);
+    EXPECT_NE(ui.errorBoxes[0].find(c.file), std::string::npos) << ui.errorBoxes[0];
+    EXPECT_NE(ui.errorBoxes[0].find(c.says), std::string::npos) << ui.errorBoxes[0];
+  }
+  EXPECT_EQ(test::ReadAll(old), "the old file");
+  EXPECT_TRUE(fs::is_directory(dir_.File("folder.glb")));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_.Path())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder.glb", "old.glb"}));
+
+  // a model that has not been generated is refused before any file is touched
+  Tree fresh;
+  BuildDefaultTree(fresh);
+  test::RecordingUi ui;
+  EXPECT_FALSE(OutputGLTFFileTo(fresh, ui, dir_.File("fresh.glb")));
+  EXPECT_EQ(ui.warnings.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_.File("fresh.glb")));
+}
+
+TEST_F(GltfExport, ManyVerticesTakeWideIndices) {
+  // the default tree's branches eleven times over: some 67,000 bark vertices
+  Tree wide = *tree_;
+  const int count = wide.BranchCount();
+  for (int copy = 0; copy < 10; ++copy)
+    for (int k = 1; k <= count; ++k) wide.Branches.push_back(SkelBranch(wide.Branches[k]));
+  test::RecordingUi ui;
+  const std::string path = dir_.File("wide.glb");
+  ASSERT_TRUE(OutputGLTFFileTo(wide, ui, path));
+  const Read r = Load(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  const tinygltf::Primitive& bark = r.model.meshes.at(0).primitives.at(0);
+  const View pos = Attribute(r.model, bark, "POSITION");
+  ASSERT_GT(pos.Count(), 65535u);
+  const View idx = Indices(r.model, bark);
+  EXPECT_EQ(idx.a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+  uint32_t highest = 0;
+  for (std::size_t i = 0; i < idx.Count(); ++i) highest = std::max(highest, idx.Index(i));
+  EXPECT_EQ(highest, pos.Count() - 1);
+}
+
+TEST(GltfCommandLine, OptionsAndStandardOutput) {
+  test::TempFolder dir;
+  const fs::path io = dir.Path();
+  test::RunResult r = test::RunCli(io, "--quiet --gltf -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 4), "glTF");
+  r = test::RunCli(io, "--gltf '" + dir.File("t.glb") + "' --variation Nowhere");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Nowhere"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("t.glb")));
+  r = test::RunCli(io, "--gltf-lod");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--gltf"), std::string::npos) << r.err;
+  r = test::RunCli(io, "--stages 2 --gltf '" + dir.File("t.glb") + "'");
+  EXPECT_EQ(r.status, 2);
+  r = test::RunCli(io,
+                   "--quiet --gltf '" + dir.File("t.gltf") + "' --gltf-lod --variation default");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.File("t.bin")));
+}
+
+}  // namespace
+}  // namespace grove
