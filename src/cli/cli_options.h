@@ -21,6 +21,8 @@ struct Options {
   std::string objPath;     // Wavefront OBJ
   std::string xPath;       // DirectX .x
   std::string povLibrary;  // the Verdanix object library folder
+  std::string preset;      // a ready tree by name, in place of a tree file
+  bool listPresets = false;
   // "-" or "/dev/stdout" as --save, --obj or --x: that file goes to standard output.
   bool WritesStandardOutput() const;
 };
