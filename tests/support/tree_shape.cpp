@@ -20,7 +20,9 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[k];
 }
 
-double Reach(const Vector3& p) { return std::hypot(p.X, p.Z); }
+double Reach(const Vector3& p) {
+  return std::hypot(p.X, p.Z);
+}
 
 }  // namespace
 
