@@ -63,8 +63,8 @@ const std::vector<Kind>& Kinds() {
        {2000, 2e5}},
       // an oval crown on a clear trunk
       {"Sugar_Maple", {17, 28}, {0.6, 1.2}, {0.5, 0.85}, {0.3, 0.6}, {-0.1, 0.0}, {5000, 2e5}},
-      // a broad dome reaching low
-      {"European_Beech", {18, 30}, {0.9, 1.9}, {0.6, 1.0}, {0.15, 0.45}, {-0.1, 0.0}, {5000, 2e5}},
+      // a broad dome whose lower limbs reach far out
+      {"European_Beech", {18, 30}, {0.9, 1.9}, {0.25, 0.8}, {0.15, 0.45}, {-0.1, 0.0}, {5000, 2e5}},
       // a long bare trunk carrying a flat crown at the top
       {"Scots_Pine", {17, 28}, {0.3, 0.9}, {0.75, 1.0}, {0.55, 0.9}, {-0.1, 0.03}, {2000, 2e5}},
       // a cone: widest near the ground, needles from the bottom up
