@@ -77,8 +77,8 @@ const std::vector<Kind>& Kinds() {
       {"Young_Sapling", {2, 5}, {0.15, 0.5}, {0.3, 0.8}, {0.25, 0.6}, {-0.1, 0.03}, {50, 1000}},
       // bare: only a few withered leaves on many twigs
       {"Winter_Tree", {12, 20}, {0.7, 1.3}, {0.6, 1.0}, {0.3, 0.8}, {-0.1, 0.05}, {200, 3000}},
-      // many stems from the ground into a rounded bush about as wide as tall
-      {"Hazel_Shrub", {2, 6}, {0.6, 1.3}, {0.5, 0.95}, {0.15, 0.5}, {-0.1, 0.03}, {800, 1e5}},
+      // many stems fanning out from the ground into a bush as wide as tall or wider
+      {"Hazel_Shrub", {2, 6}, {0.6, 1.6}, {0.5, 0.95}, {0.15, 0.5}, {-0.1, 0.03}, {800, 1e5}},
   };
   return kinds;
 }
