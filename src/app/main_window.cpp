@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <exception>
+#include <vector>
 
 #include "app/about_window.h"
 #include "app/controller_window.h"
@@ -25,6 +26,7 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
+#include "treefile/presets.h"
 #include "treefile/tree_file.h"
 
 namespace grove::desktop {
@@ -46,6 +48,8 @@ void FrmMain::BuildMenus() {
   fileMenu_ = menuBar()->addMenu("&File");
   QAction* open = fileMenu_->addAction("&Open", this, [this] { OpenFile(); });
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  presetMenu_ = fileMenu_->addMenu("New from &Preset");
+  BuildPresetMenu();
   QAction* save = fileMenu_->addAction("&Save", this, [this] { SaveFile(false); });
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   QAction* saveAs = fileMenu_->addAction("Save &As", this, [this] { SaveFile(true); });
@@ -76,6 +80,18 @@ void FrmMain::BuildMenus() {
   helpMenu_ = menuBar()->addMenu("&Help");
   helpMenu_->addAction("&About...", this, [this] { ShowAbout(); });
   ApplyEnabledStates();
+}
+
+void FrmMain::BuildPresetMenu() {
+  presetFolder_ = PresetFolder(QCoreApplication::applicationDirPath().toStdString());
+  const std::vector<std::string> names = PresetNames(presetFolder_);
+  for (const std::string& name : names) {
+    QString caption = QString::fromStdString(name);
+    caption.replace('_', ' ');
+    QAction* action = presetMenu_->addAction(caption, this, [this, name] { NewFromPreset(name); });
+    action->setData(QString::fromStdString(name));
+  }
+  if (names.empty()) presetMenu_->addAction("(no ready trees found)")->setEnabled(false);
 }
 
 void FrmMain::Load() {
@@ -198,10 +214,29 @@ void FrmMain::RefreshAfterLoad() {
   if (leafEditor_) leafEditor_->RefreshAfterLoad();
 }
 
+bool FrmMain::LoadTree(const std::string& path, bool asNewTree) {
+  if (!OpenTreeFile(tree_, ui_, path)) return false;
+  if (asNewTree) MarkAsNewTree(tree_);
+  return true;
+}
+
 void FrmMain::OpenFile() {
   RunExclusive("OpenTreeFile", [this] {
     const std::string path = ui_.ShowOpenDialog(tree_.FilePath, std::string(TreeFileFilter));
-    if (!path.empty()) OpenTreeFile(tree_, ui_, path);
+    if (!path.empty()) LoadTree(path, false);
+  });
+}
+
+void FrmMain::NewFromPreset(const std::string& name) {
+  RunExclusive("OpenTreeFile", [this, &name] {
+    const std::string path = PresetPath(presetFolder_, name);
+    if (path.empty()) {
+      ui_.ReportError("OpenTreeFile",
+                      "No ready tree named " + name + " in " +
+                          (presetFolder_.empty() ? "(no presets folder)" : presetFolder_));
+      return;
+    }
+    LoadTree(path, true);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/controller_window.h"
@@ -60,6 +61,7 @@ class FrmMain : public QMainWindow {
 
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* ExportMenu() const { return exportMenu_; }
+  QMenu* PresetMenu() const { return presetMenu_; }
   QMenu* ViewMenu() const { return viewMenu_; }
   QMenu* HelpMenu() const { return helpMenu_; }
 
@@ -74,6 +76,13 @@ class FrmMain : public QMainWindow {
   void RefreshAfterLoad();
 
   void OpenFile();
+  // File > New from Preset: loads the ready tree `name` as File > Open loads a file, then
+  // leaves the tree without a file of its own, so File > Save asks for a name.
+  void NewFromPreset(const std::string& name);
+  // The one load routine of File > Open and File > New from Preset (inside RunExclusive):
+  // loads the tree file at `path`; with asNewTree the tree keeps no file name. False when
+  // the file was refused (reported, the tree unchanged).
+  bool LoadTree(const std::string& path, bool asNewTree);
   void SaveFile(bool forceDialog);
   void ShowAbout();
   // File > Exit: ends the program at once; the child windows do not save their placement.
@@ -86,6 +95,7 @@ class FrmMain : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildPresetMenu();
   void OpenController();
   void ApplyEnabledStates();
   void Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&));
@@ -103,6 +113,8 @@ class FrmMain : public QMainWindow {
   std::unique_ptr<EditorPort> leafEditor_;
   QMenu* fileMenu_ = nullptr;
   QMenu* exportMenu_ = nullptr;
+  QMenu* presetMenu_ = nullptr;
+  std::string presetFolder_;
   QMenu* viewMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   bool busy_ = false;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "treefile/output_file.h"
+#include "treefile/presets.h"
 
 namespace grove::cli {
 namespace {
@@ -43,6 +44,12 @@ std::function<std::string(Options&, const std::string&)> Path(std::string Option
   };
 }
 
+std::string ParsePresetName(Options& o, const std::string& v) {
+  if (!IsPresetName(v)) return "--preset needs a name of letters, digits and _, not \"" + v + "\"";
+  o.preset = v;
+  return {};
+}
+
 const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
       {"--seed", "N", "random seed (default: the file's own; 1 for the default tree)", ParseSeed},
@@ -76,6 +83,13 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("--variation needs a name");
          o.variation = v;
+         return std::string();
+       }},
+      {"--preset", "NAME", "start from the ready tree NAME instead of a tree file",
+       ParsePresetName},
+      {"--list-presets", nullptr, "list the names of the ready trees, one a line, and stop",
+       [](Options& o, const std::string&) {
+         o.listPresets = true;
          return std::string();
        }},
   };
@@ -134,6 +148,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!r.error.empty()) return r;
   }
   const Options& o = r.options;
+  if (!o.preset.empty() && !o.treeFile.empty()) {
+    r.error = "give either a tree file or --preset, not both";
+    return r;
+  }
   if (NamesStandardOutput(o.savePath) + NamesStandardOutput(o.objPath) +
           NamesStandardOutput(o.xPath) + NamesStandardOutput(o.gltfPath) >
       1) {
@@ -147,8 +165,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   std::string s =
       "Usage: grovecraft-cli [TREE.gtf] [options]\n"
-      "Builds a tree (the default tree, or the one in TREE.gtf), runs the generation stages\n"
-      "and writes the message log to standard output, oldest line first.\n\n";
+      "Builds a tree (the default tree, the one in TREE.gtf or the ready tree named by --preset),\n"
+      "runs the generation stages and writes the message log to standard output, oldest line\n"
+      "first.\n\n";
   for (const OptionSpec& o : OptionTable()) {
     std::string left = std::string("  ") + o.name;
     if (o.valueName) left += std::string(" ") + o.valueName;

@@ -24,6 +24,8 @@ struct Options {
   std::string gltfPath;    // glTF 2.0: .glb, or .gltf with its .bin and images beside it
   bool gltfLevelsOfDetail = false;
   std::string variation;  // the colour variation the glTF export uses; empty: the first
+  std::string preset;     // a ready tree by name, in place of a tree file
+  bool listPresets = false;
   // "-" or "/dev/stdout" as --save, --obj, --x or --gltf: that file goes to standard output.
   bool WritesStandardOutput() const;
 };

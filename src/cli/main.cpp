@@ -19,6 +19,7 @@
 #include "generation/skin.h"
 #include "model/templates.h"
 #include "model/tree.h"
+#include "treefile/presets.h"
 #include "treefile/tree_file.h"
 
 namespace grove::cli {
@@ -137,6 +138,25 @@ int Run(const std::vector<std::string>& args) {
     return ExitSuccess;
   }
 
+  const std::string presetFolder = PresetFolder(RunningProgramFolder());
+  if (o.listPresets) {
+    if (presetFolder.empty()) {
+      std::fprintf(stderr, "grovecraft-cli: no presets folder beside the program\n");
+      return ExitBadInput;
+    }
+    for (const std::string& name : PresetNames(presetFolder)) std::printf("%s\n", name.c_str());
+    return ExitSuccess;
+  }
+  std::string treeFile = o.treeFile;
+  if (!o.preset.empty()) {
+    treeFile = PresetPath(presetFolder, o.preset);
+    if (treeFile.empty()) {
+      std::fprintf(stderr, "grovecraft-cli: no preset named %s (--list-presets lists them)\n",
+                   o.preset.c_str());
+      return ExitBadInput;
+    }
+  }
+
   if (o.stages < 3 &&
       (!o.objPath.empty() || !o.xPath.empty() || !o.povLibrary.empty() || !o.gltfPath.empty())) {
     std::fprintf(stderr,
@@ -150,11 +170,12 @@ int Run(const std::vector<std::string>& args) {
   Tree tree;
   BuildDefaultTree(tree);
   tree.TreeSeed = DefaultSeed;
-  if (!o.treeFile.empty() && !OpenTreeFile(tree, ui, o.treeFile)) {
+  if (!treeFile.empty() && !OpenTreeFile(tree, ui, treeFile)) {
     if (ui.StderrLineCount() == 0)
-      std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", o.treeFile.c_str());
+      std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", treeFile.c_str());
     return ExitBadInput;
   }
+  if (!o.preset.empty()) MarkAsNewTree(tree);
   if (o.seed) tree.TreeSeed = *o.seed;
 
   for (const Step& step : StagesToRun(o.stages))

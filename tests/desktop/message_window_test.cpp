@@ -67,8 +67,8 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction* a : main->FileMenu()->actions()) {
     captions << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
   }
-  EXPECT_EQ(captions, QStringList({"&Open Ctrl+O", "&Save Ctrl+S", "Save &As F12", "-", "&Export ",
-                                   "-", "&Exit "}));
+  EXPECT_EQ(captions, QStringList({"&Open Ctrl+O", "New from &Preset ", "&Save Ctrl+S",
+                                   "Save &As F12", "-", "&Export ", "-", "&Exit "}));
   captions.clear();
   for (QAction* a : main->ExportMenu()->actions()) captions << a->text();
   EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)"}));

@@ -2,7 +2,7 @@
 # Builds the Debian package from a build folder, unpacks it into a work folder and checks it:
 # the unpacked command line runs, the package depends on the libraries it links, lintian
 # finds no errors, the desktop entry and the manual pages pass their checkers, and the icon is
-# there at the usual sizes.
+# there at the usual sizes, and the ready trees are found beside the unpacked program.
 # Usage: check_package.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$1
@@ -28,6 +28,22 @@ grep -q "^Usage: grovecraft-cli" "$work/help.txt" || fail "--help printed no usa
 "$cli" --obj "$work/tree.obj" >"$work/log.txt" || fail "the unpacked grovecraft-cli could not grow and export the default tree"
 grep -q "Leaf Count: 162" "$work/log.txt" || fail "the default tree's leaf line is missing"
 [ "$(grep -c '^f ' "$work/tree.obj")" -gt 1000 ] || fail "the exported OBJ file holds too few faces"
+
+# The ready trees come with the package, and the unpacked command line finds them beside
+# itself (not in the source tree it was built from).
+presets=$root/usr/share/grovecraft/presets
+[ -d "$presets" ] || fail "no ready trees in usr/share/grovecraft/presets"
+"$cli" --list-presets >"$work/presets.txt" || fail "the unpacked grovecraft-cli --list-presets failed"
+(cd "$presets" && ls -1 *.gtf | sed 's/\.gtf$//' | LC_ALL=C sort) >"$work/presets-expected.txt"
+[ "$(wc -l <"$work/presets.txt")" -ge 12 ] || fail "fewer than 12 ready trees listed"
+diff "$work/presets-expected.txt" "$work/presets.txt" ||
+  fail "--list-presets does not list the packaged ready trees"
+first=$(head -1 "$work/presets.txt")
+"$cli" --preset "$first" --stages 3 >"$work/preset-log.txt" ||
+  fail "the unpacked grovecraft-cli could not grow the ready tree $first"
+grep -qF "File Opened: $presets/$first.gtf" "$work/preset-log.txt" ||
+  fail "the ready tree $first was not loaded from the package"
+! grep -q "NOT FOUND" "$work/preset-log.txt" || fail "the ready tree $first misses a picture"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6widgets6 libqt6openglwidgets6; do
