@@ -71,7 +71,8 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
                                    "Save &As F12", "-", "&Export ", "-", "&Exit "}));
   captions.clear();
   for (QAction* a : main->ExportMenu()->actions()) captions << a->text();
-  EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)"}));
+  EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)",
+                                   "&glTF 2.0 (*.glb)"}));
   captions.clear();
   for (QAction* a : main->ViewMenu()->actions()) captions << a->text();
   EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages"}));
