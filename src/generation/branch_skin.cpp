@@ -12,6 +12,7 @@
 #include "generation/skin.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
@@ -255,7 +256,7 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
   // Count first: the model with its new meshes must fit in memory and the vertex and polygon
   // totals in int32.
   std::vector<int> sidesOf(static_cast<std::size_t>(branchCount) + 1, 0);
-  uint64_t vertices = 0, polygons = 0;
+  uint64_t vertices = 0, polygons = 0, newBytes = 0;
   uint64_t bytes = SkeletonBytes(tree) + LeafBytes(tree);
   for (int k = 1; k <= branchCount; ++k) {
     const SkelBranch& b = tree.Branches[k];
@@ -269,8 +270,9 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     const uint64_t s = static_cast<uint64_t>(sides);
     vertices += (s + 1) * rings;
     polygons += 2 * s * (rings > 0 ? rings - 1 : 0);
-    bytes += (s + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
+    newBytes += (s + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
   }
+  bytes += newBytes;
   std::string refusal = TooLargeReason("Branch Vertices", vertices, bytes);
   if (refusal.empty()) refusal = TooLargeReason("Branch Polygons", polygons, 0);
   if (!refusal.empty()) {
@@ -279,6 +281,7 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     return;
   }
 
+  PrepareHeapForModel(newBytes);
   for (int a = 1; a <= iterationCount; ++a) {
     tree.It(a).VertexTotal = 0;
     tree.It(a).PolygonTotal = 0;

@@ -10,6 +10,7 @@
 #include "generation/model_memory.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/user_interface.h"
 
@@ -98,15 +99,16 @@ void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
 
   // Count first: the model with the leaf meshes must fit in memory and the vertex total in
   // int32.
-  uint64_t vertices = 0;
+  uint64_t vertices = 0, meshBytes = 0;
   uint64_t bytes =
       SkeletonBytes(tree) + BranchMeshBytes(tree) + tree.Leaves.capacity() * sizeof(Leaf);
   for (const Leaf& leaf : tree.Leaves) {
     const int a = OutlineIteration(tree, leaf);
     const uint64_t n = a >= 1 ? tree.It(a).LeafNodes.size() : 0;
     vertices += n;
-    bytes += n * sizeof(MeshVertex) + AllocationOverhead;
+    meshBytes += n * sizeof(MeshVertex) + AllocationOverhead;
   }
+  bytes += meshBytes;
   const std::string refusal = TooLargeReason("Leaf Vertices", vertices, bytes);
   if (!refusal.empty()) {
     ui.SetProgress(-1, "");
@@ -114,6 +116,7 @@ void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
     return;
   }
 
+  PrepareHeapForModel(meshBytes);
   std::vector<OutlineFrame> frames(static_cast<std::size_t>(iterationCount) + 1);
   for (int a = 1; a <= iterationCount; ++a)
     frames[static_cast<std::size_t>(a)] = MakeOutlineFrame(tree.It(a));

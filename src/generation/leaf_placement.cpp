@@ -12,6 +12,7 @@
 #include "generation/world_scale.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
@@ -258,6 +259,7 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
     return;
   }
   tree.Leaves.reserve(static_cast<std::size_t>(leafCount));
+  AdviseLargePages(tree.Leaves.items().data(), tree.Leaves.capacity() * sizeof(Leaf));
 
   SidePoints points;
   std::vector<Slot> slots;
