@@ -21,6 +21,7 @@ struct Options {
   std::string objPath;     // Wavefront OBJ
   std::string xPath;       // DirectX .x
   std::string povLibrary;  // the Verdanix object library folder
+  int threads = 0;         // 0: one per processor core
   // "-" or "/dev/stdout" as --save, --obj or --x: that file goes to standard output.
   bool WritesStandardOutput() const;
 };
