@@ -1,0 +1,46 @@
+#include "export/text_pieces.h"
+
+#include <algorithm>
+
+#include "export/export_file.h"
+#include "model/work_threads.h"
+
+namespace grove {
+
+std::vector<int64_t> CutIntoPieces(int64_t count, const std::function<int64_t(int64_t)>& weight,
+                                   int64_t weightPerPiece) {
+  std::vector<int64_t> starts;
+  int64_t load = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    if (starts.empty() || load >= weightPerPiece) {
+      starts.push_back(i);
+      load = 0;
+    }
+    load += weight(i);
+  }
+  starts.push_back(count);
+  return starts;
+}
+
+void WritePiecesInOrder(ExportFile& file, const std::vector<int64_t>& starts,
+                        const std::function<void(TextPiece&, int64_t, int64_t)>& format,
+                        const std::function<void(int64_t)>& before) {
+  const int pieces = static_cast<int>(starts.size()) - 1;
+  if (pieces <= 0) return;
+  // Two pieces per thread in each round: the buffers stay few and are reused.
+  const int round = 2 * WorkThreads();
+  std::vector<TextPiece> buffers(static_cast<std::size_t>(std::min(round, pieces)));
+  for (int first = 0; first < pieces; first += round) {
+    const int n = std::min(round, pieces - first);
+    before(starts[static_cast<std::size_t>(first)]);
+    RunParts(n, [&](int k) {
+      TextPiece& piece = buffers[static_cast<std::size_t>(k)];
+      piece.Clear();
+      const std::size_t p = static_cast<std::size_t>(first + k);
+      format(piece, starts[p], starts[p + 1]);
+    });
+    for (int k = 0; k < n; ++k) file.Put(buffers[static_cast<std::size_t>(k)].Text());
+  }
+}
+
+}  // namespace grove
