@@ -71,8 +71,8 @@ struct Corner {
 };
 
 // About this many vertices (or leaves) go into one piece formatted by one thread.
-constexpr int64_t VerticesPerPiece = 32768;
-constexpr int64_t LeavesPerPiece = 8192;
+constexpr int64_t VerticesPerPiece = 16384;
+constexpr int64_t LeavesPerPiece = 4096;
 
 // Writes body(sink, branch) for every branch of the level in record order: on one thread
 // straight into the file, or in pieces formatted by the work threads and written in order.

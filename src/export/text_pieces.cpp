@@ -1,6 +1,8 @@
 #include "export/text_pieces.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "export/export_file.h"
 #include "model/work_threads.h"
@@ -27,20 +29,42 @@ void WritePiecesInOrder(ExportFile& file, const std::vector<int64_t>& starts,
                         const std::function<void(int64_t)>& before) {
   const int pieces = static_cast<int>(starts.size()) - 1;
   if (pieces <= 0) return;
-  // Two pieces per thread in each round: the buffers stay few and are reused.
+  // Two pieces per thread in each round. While one round is formatted, the one before it
+  // is written by a writer thread: two sets of buffers, used in turn and reused.
   const int round = 2 * WorkThreads();
-  std::vector<TextPiece> buffers(static_cast<std::size_t>(std::min(round, pieces)));
-  for (int first = 0; first < pieces; first += round) {
-    const int n = std::min(round, pieces - first);
-    before(starts[static_cast<std::size_t>(first)]);
-    RunParts(n, [&](int k) {
-      TextPiece& piece = buffers[static_cast<std::size_t>(k)];
-      piece.Clear();
-      const std::size_t p = static_cast<std::size_t>(first + k);
-      format(piece, starts[p], starts[p + 1]);
-    });
-    for (int k = 0; k < n; ++k) file.Put(buffers[static_cast<std::size_t>(k)].Text());
+  std::vector<TextPiece> sets[2];
+  std::thread writer;
+  std::exception_ptr writeFailure;
+  auto finishWriting = [&] {
+    if (writer.joinable()) writer.join();
+    if (writeFailure) std::rethrow_exception(writeFailure);
+  };
+  try {
+    for (int first = 0, turn = 0; first < pieces; first += round, turn ^= 1) {
+      const int n = std::min(round, pieces - first);
+      std::vector<TextPiece>& set = sets[turn];
+      if (set.size() < static_cast<std::size_t>(n)) set.resize(static_cast<std::size_t>(n));
+      before(starts[static_cast<std::size_t>(first)]);
+      RunParts(n, [&](int k) {
+        TextPiece& piece = set[static_cast<std::size_t>(k)];
+        piece.Clear();
+        const std::size_t p = static_cast<std::size_t>(first + k);
+        format(piece, starts[p], starts[p + 1]);
+      });
+      finishWriting();
+      writer = std::thread([&file, &set, n, &writeFailure] {
+        try {
+          for (int k = 0; k < n; ++k) file.Put(set[static_cast<std::size_t>(k)].Text());
+        } catch (...) {
+          writeFailure = std::current_exception();
+        }
+      });
+    }
+  } catch (...) {
+    if (writer.joinable()) writer.join();
+    throw;
   }
+  finishWriting();
 }
 
 }  // namespace grove

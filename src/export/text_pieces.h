@@ -4,8 +4,10 @@
 // file is byte for byte what one thread writes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +21,7 @@ class TextPiece {
  public:
   void Put(std::string_view text) {
     Room(text.size());
-    std::char_traits<char>::copy(text_.data() + used_, text.data(), text.size());
+    std::char_traits<char>::copy(text_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void Put(char c) {
@@ -28,25 +30,33 @@ class TextPiece {
   }
   void PovRoundedDown(double value, int decimals) {
     Room(MaxNumberChars);
-    Advance(WritePovRoundedDown(text_.data() + used_, value, decimals));
+    Advance(WritePovRoundedDown(text_.get() + used_, value, decimals));
   }
   void PlainRoundedDown(double value, int decimals) {
     Room(MaxNumberChars);
-    Advance(WritePlainRoundedDown(text_.data() + used_, value, decimals));
+    Advance(WritePlainRoundedDown(text_.get() + used_, value, decimals));
   }
   void Integer(long long value) {
     Room(MaxNumberChars);
-    Advance(WriteInteger(text_.data() + used_, value));
+    Advance(WriteInteger(text_.get() + used_, value));
   }
-  std::string_view Text() const { return {text_.data(), used_}; }
+  std::string_view Text() const { return {text_.get(), used_}; }
   void Clear() { used_ = 0; }
 
  private:
   void Room(std::size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(text_.size() * 2, used_ + n + 4096));
+    if (capacity_ - used_ < n) Grow(n);
   }
-  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
-  std::vector<char> text_;
+  // Room for n more characters; the new buffer is not filled before it is written.
+  void Grow(std::size_t n) {
+    capacity_ = std::max(capacity_ * 2, used_ + n + (std::size_t{1} << 16));
+    std::unique_ptr<char[]> bigger(new char[capacity_]);
+    if (used_ > 0) std::char_traits<char>::copy(bigger.get(), text_.get(), used_);
+    text_ = std::move(bigger);
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - text_.get()); }
+  std::unique_ptr<char[]> text_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
