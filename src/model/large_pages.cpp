@@ -5,6 +5,13 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <thread>
+
+#include "model/work_threads.h"
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 #endif
 
 namespace grove {
@@ -22,6 +29,36 @@ void Advise(uintptr_t from, uintptr_t to) {
   to &= ~(LargePage - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
+
+// Memory the process has never touched costs far more at its first write than at later
+// ones (the kernel clears every page, and a virtual machine's host may first have to find
+// it). With more than one work thread, a helper thread makes that first touch from the end
+// of a new stretch backward while the stage writes it from the start forward; a page is
+// never written by the helper, only brought in.
+class Toucher {
+ public:
+  ~Toucher() { Wait(); }
+  void Start(uintptr_t from, uintptr_t to) {
+    Wait();
+    if (WorkThreads() < 2 || to <= from) return;
+    helper_ = std::thread([from, to] {
+      for (uintptr_t end = to; end > from;) {
+        const uintptr_t start = end - from > LargePage ? end - LargePage : from;
+        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) != 0)
+          return;  // not offered by this kernel, or the memory went away: the stage touches it
+        end = start;
+      }
+    });
+  }
+  void Wait() {
+    if (helper_.joinable()) helper_.join();
+  }
+
+ private:
+  std::thread helper_;
+};
+
+Toucher toucher;
 
 bool heapSettled = false;
 uintptr_t advisedEnd = 0;  // the heap up to here has been advised
@@ -56,6 +93,7 @@ void PrepareHeapForModel(uint64_t bytes) {
   if (after > before) {
     Advise(advisedEnd > before ? advisedEnd : before, after);
     advisedEnd = after;
+    toucher.Start((before + 4095) & ~uintptr_t{4095}, after & ~uintptr_t{4095});
   }
   free(probe);
 }
@@ -64,6 +102,7 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
   if (bytes < LargePage) return;
   const uintptr_t from = reinterpret_cast<uintptr_t>(data);
   Advise(from, from + bytes);
+  toucher.Start((from + 4095) & ~uintptr_t{4095}, (from + bytes) & ~uintptr_t{4095});
 }
 
 #else
