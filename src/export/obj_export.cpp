@@ -3,9 +3,8 @@
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/mesh_walk.h"
-#include "export/text_pieces.h"
+#include "export/piece_walk.h"
 #include "model/number_format.h"
-#include "model/work_threads.h"
 
 namespace grove {
 
@@ -70,76 +69,20 @@ struct Corner {
   }
 };
 
-// About this many vertices (or leaves) go into one piece formatted by one thread.
-constexpr int64_t VerticesPerPiece = 16384;
-constexpr int64_t LeavesPerPiece = 4096;
-
-// Writes body(sink, branch) for every branch of the level in record order: on one thread
-// straight into the file, or in pieces formatted by the work threads and written in order.
-template <class Body>
-void EachLevelBranch(Tree& tree, UserInterface& ui, int level, ExportFile& f, const Body& body) {
-  if (WorkThreads() == 1) {
-    ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) { body(f, branch); });
-    return;
-  }
-  std::vector<int> branches;
-  for (int i = 1; i <= tree.BranchCount(); ++i) {
-    if (tree.Branches[i].IterationIndex == level) branches.push_back(i);
-  }
-  auto at = [&](int64_t k) -> const SkelBranch& {
-    return tree.Branches[branches[static_cast<std::size_t>(k)]];
-  };
-  const std::vector<int64_t> starts = CutIntoPieces(
-      static_cast<int64_t>(branches.size()),
-      [&](int64_t k) { return static_cast<int64_t>(at(k).Vertices.size()) + 1; }, VerticesPerPiece);
-  WritePiecesInOrder(
-      f, starts,
-      [&](TextPiece& piece, int64_t from, int64_t to) {
-        for (int64_t k = from; k < to; ++k) body(piece, at(k));
-      },
-      [&](int64_t k) {
-        if (k < static_cast<int64_t>(branches.size()))
-          ReportBranchProgress(tree, ui, branches[static_cast<std::size_t>(k)]);
-      });
-}
-
-// Writes body(sink, leaf) for every leaf in record order, as EachLevelBranch does.
-template <class Body>
-void EachLeaf(Tree& tree, UserInterface& ui, ExportFile& f, const Body& body) {
-  if (WorkThreads() == 1) {
-    ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) { body(f, leaf); });
-    return;
-  }
-  const int64_t count = tree.LeafCount();
-  const std::vector<int64_t> starts = CutIntoPieces(
-      count, [](int64_t) { return 1; }, LeavesPerPiece);
-  WritePiecesInOrder(
-      f, starts,
-      [&](TextPiece& piece, int64_t from, int64_t to) {
-        for (int64_t k = from; k < to; ++k) body(piece, tree.Leaves[static_cast<int>(k) + 1]);
-      },
-      [&](int64_t k) {
-        if (k < count) {
-          ui.SetProgress(static_cast<float>(static_cast<double>(k + 1) * 100.0 / count), "");
-          ui.ProcessPendingEvents();
-        }
-      });
-}
-
 void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stats, double scale,
                 Running& run, ExportFile& f) {
   const Iteration& it = tree.It(level);
   const std::string l = Whole(level);
   StartLevelSection(ui, level, " Vertices...");
   Line(f, "# Vertices - L" + l);
-  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch) {
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
     for (const MeshVertex& v : branch.Vertices) PositionLine(sink, v, scale);
   });
   Line(f, "");
   if (it.ExportNormals) {
     Line(f, "# Normals - L" + l);
     StartLevelSection(ui, level, " Normals...");
-    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch) {
+    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
       for (const MeshVertex& v : branch.Vertices) {
         const double n[3] = {v.Normal.X, v.Normal.Y, v.Normal.Z};
         Numbers(sink, "vn ", n, 3, 2);
@@ -149,7 +92,7 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
   if (it.ExportUV) {
     Line(f, "# Texture Coords - L" + l);
     StartLevelSection(ui, level, " UV Coords...");
-    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch) {
+    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
       for (const MeshVertex& v : branch.Vertices) UVLine(sink, v);
     });
   }
@@ -159,7 +102,7 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
   Line(f, "# Faces - L" + l);
   StartLevelSection(ui, level, " Faces Indices...");
   const Corner corner{it.ExportUV, it.ExportNormals, run};
-  EachLevelBranch(tree, ui, level, f, [&](auto& f, const SkelBranch& branch) {
+  EachLevelBranch(tree, ui, level, f, [&](auto& f, const SkelBranch& branch, int) {
     const int rows = QuadRows(branch);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < branch.Sides; ++c) {
@@ -184,7 +127,7 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
 void WriteLeaves(Tree& tree, UserInterface& ui, double scale, const Running& run, ExportFile& f) {
   Line(f, "# Vertices - Leaves");
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     for (const MeshVertex& v : leaf.Vertices) PositionLine(sink, v, scale);
   });
   Line(f, "# Texture Coords - Leaves");
@@ -194,7 +137,7 @@ void WriteLeaves(Tree& tree, UserInterface& ui, double scale, const Running& run
   Line(f, "s off");
   Line(f, "# Faces - Leaves");
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
-  EachLeaf(tree, ui, f, [&](auto& f, const Leaf& leaf) {
+  EachLeaf(tree, ui, f, [&](auto& f, const Leaf& leaf, int) {
     const int64_t first = leaf.FirstVertex;
     const int triangles = LeafTriangles(leaf);
     for (int l = 1; l <= triangles; ++l) {
