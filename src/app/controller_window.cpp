@@ -87,8 +87,17 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   }
   // Beside the export button, where the preview buttons of the steps above stand: the
   // threads that the steps and the exports use (the result is the same for every number).
-  spnThreads_ = Place(new QSpinBox, client, "spnThreads", 1920, 1920, 735, 375);
+  spnThreads_ = Place(new QSpinBox, client, "spnThreads", 1920, 1920, 855, 375);
   spnThreads_->setRange(1, MaxWorkThreads);
+  spnThreads_->setPrefix("Threads ");
+  {  // the caption and the largest number fit beside the arrows
+    QFont font = spnThreads_->font();
+    while (font.pointSizeF() > 5 &&
+           QFontMetrics(font).horizontalAdvance("Threads 64") > spnThreads_->width() - 28) {
+      font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    spnThreads_->setFont(font);
+  }
   spnThreads_->setValue(ReadThreadSetting());
   spnThreads_->setToolTip("Threads used to skin, to generate leaves and to export");
   spnThreads_->setAccessibleName("Threads");

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "model/work_threads.h"
@@ -37,12 +38,13 @@ void Advise(uintptr_t from, uintptr_t to) {
 // never written by the helper, only brought in.
 class Toucher {
  public:
-  ~Toucher() { Wait(); }
+  ~Toucher() { Stop(); }
   void Start(uintptr_t from, uintptr_t to) {
-    Wait();
+    Stop();
     if (WorkThreads() < 2 || to <= from) return;
-    helper_ = std::thread([from, to] {
-      for (uintptr_t end = to; end > from;) {
+    stop_ = false;
+    helper_ = std::thread([this, from, to] {
+      for (uintptr_t end = to; end > from && !stop_.load(std::memory_order_relaxed);) {
         const uintptr_t start = end - from > LargePage ? end - LargePage : from;
         if (madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) != 0)
           return;  // not offered by this kernel, or the memory went away: the stage touches it
@@ -50,12 +52,15 @@ class Toucher {
       }
     });
   }
-  void Wait() {
+  // Ends the helper at its next step: what it has not brought in, the stage touches itself.
+  void Stop() {
+    stop_ = true;
     if (helper_.joinable()) helper_.join();
   }
 
  private:
   std::thread helper_;
+  std::atomic<bool> stop_{false};
 };
 
 Toucher toucher;
