@@ -14,8 +14,9 @@
 //    the large tree with one more growth level): grown and exported to OBJ by the command
 //    line, with its peak resident size per generated vertex against 1.5 x sizeof(MeshVertex).
 //
-// The machine's load (from /proc/loadavg) is printed with each part: the figures of a shared
-// machine are only as good as its quiet.
+// The machine's load (from /proc/loadavg) is printed with each part, and the processor time of
+// each command-line run beside its wall time: the figures of a shared machine are only as good
+// as its quiet.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -162,6 +163,7 @@ struct ProcessRun {
   double wall = 0;
   long maxResidentKiB = 0;
   long minorFaults = 0;
+  double cpu = 0;  // user and system time of the process
   std::string out;
 };
 
@@ -186,6 +188,8 @@ ProcessRun RunProcess(std::vector<std::string> args, const fs::path& outFile) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.maxResidentKiB = usage.ru_maxrss;
   r.minorFaults = usage.ru_minflt;
+  r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   std::ifstream in(outFile);
   std::stringstream s;
   s << in.rdbuf();
@@ -275,9 +279,9 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "  threads %-2s %-13s first %6.3f s  best %6.3f s  %6.2f M triangles/s "
-            "(first)  %7ld page faults  peak %6ld MiB\n",
+            "(first)  cpu %5.2f s  %6ld page faults  peak %4ld MiB\n",
             threads.c_str(), job.name, first.wall, best.wall,
-            static_cast<double>(triangles) / first.wall / 1e6, first.minorFaults,
+            static_cast<double>(triangles) / first.wall / 1e6, first.cpu, first.minorFaults,
             first.maxResidentKiB / 1024);
       }
     }

@@ -32,7 +32,10 @@ void WritePiecesInOrder(ExportFile& file, const std::vector<int64_t>& starts,
   // Two pieces per thread in each round. While one round is formatted, the one before it
   // is written by a writer thread: two sets of buffers, used in turn and reused.
   const int round = 2 * WorkThreads();
-  std::vector<TextPiece> sets[2];
+  // The buffers live as long as the program: once grown and touched, every later section and
+  // export reuses them instead of asking the kernel for new memory (exports run on the user
+  // interface thread only, one at a time).
+  static std::vector<TextPiece> sets[2];
   std::thread writer;
   std::exception_ptr writeFailure;
   auto finishWriting = [&] {
