@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTime>
 #include <cmath>
 #include <limits>
 
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
 #include "export/pov_export.h"
@@ -20,6 +22,7 @@
 #include "generation/skin.h"
 #include "model/number_format.h"
 #include "model/random.h"
+#include "model/work_threads.h"
 #include "treefile/tree_file.h"
 #include "treefile/tree_file_values.h"
 
@@ -82,6 +85,27 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
                         480 + 480 * i, 1695, 375);
     connect(btnCtrl_[i], &QPushButton::clicked, this, [this, i] { btnCtrl_Click(i); });
   }
+  // Beside the export button, where the preview buttons of the steps above stand: the
+  // threads that the steps and the exports use (the result is the same for every number).
+  spnThreads_ = Place(new QSpinBox, client, "spnThreads", 1920, 1920, 855, 375);
+  spnThreads_->setRange(1, MaxWorkThreads);
+  spnThreads_->setPrefix("Threads ");
+  {  // the caption and the largest number fit beside the arrows
+    QFont font = spnThreads_->font();
+    while (font.pointSizeF() > 5 &&
+           QFontMetrics(font).horizontalAdvance("Threads 64") > spnThreads_->width() - 28) {
+      font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    spnThreads_->setFont(font);
+  }
+  spnThreads_->setValue(ReadThreadSetting());
+  spnThreads_->setToolTip("Threads used to skin, to generate leaves and to export");
+  spnThreads_->setAccessibleName("Threads");
+  SetWorkThreads(spnThreads_->value());
+  connect(spnThreads_, &QSpinBox::valueChanged, this, [](int threads) {
+    SetWorkThreads(threads);
+    WriteThreadSetting(threads);
+  });
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = "btnPreview" + QByteArray::number(i);
     btnPreview_[i] =
@@ -133,6 +157,7 @@ void FrmControl::ApplyEnabledStates() {
   txtTreeSeed_->setEnabled(!locked_);
   btnRandomSeed_->setEnabled(!locked_);
   tckAutoPreview_->setEnabled(!locked_);
+  spnThreads_->setEnabled(!locked_);
 }
 
 void FrmControl::NewSeed() {

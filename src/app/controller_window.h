@@ -13,6 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 
 namespace grove::desktop {
 
@@ -58,6 +59,7 @@ class FrmControl : public ChildWindow {
   QLineEdit* txtTreeSeed_;
   QPushButton* btnRandomSeed_;
   QCheckBox* tckAutoPreview_;
+  QSpinBox* spnThreads_;  // the threads of the stages and exports, kept in the settings
   std::array<QPushButton*, 4> btnCtrl_{};
   std::array<QPushButton*, 3> btnPreview_{};
   QLineEdit* txtProgress_;

@@ -3,6 +3,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "app/program_identity.h"
+#include "model/work_threads.h"
+
 namespace grove::desktop {
 namespace {
 
@@ -36,6 +39,17 @@ void WriteStoreValue(const std::string& application, const std::string& section,
 bool StoreHasKey(const std::string& application, const std::string& section,
                  const std::string& key) {
   return Store(application).contains(KeyPath(section, key));
+}
+
+int ReadThreadSetting() {
+  const std::string text = ReadStoreValue(ProgramTitle, PlacementSection, "Threads", "");
+  bool ok = false;
+  const int threads = QString::fromStdString(text).trimmed().toInt(&ok);
+  return ok && threads >= 1 && threads <= MaxWorkThreads ? threads : MachineCores();
+}
+
+void WriteThreadSetting(int threads) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "Threads", std::to_string(threads));
 }
 
 }  // namespace grove::desktop

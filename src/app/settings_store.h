@@ -20,4 +20,10 @@ void WriteStoreValue(const std::string& application, const std::string& section,
 bool StoreHasKey(const std::string& application, const std::string& section,
                  const std::string& key);
 
+// The program's "Threads" setting (section "GrvSettings" of its own store): how many threads
+// the stages and exports use. Missing, unreadable or out of range, it is one per processor
+// core.
+int ReadThreadSetting();
+void WriteThreadSetting(int threads);
+
 }  // namespace grove::desktop

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "model/work_threads.h"
 #include "treefile/output_file.h"
 #include "treefile/presets.h"
 
@@ -32,6 +33,18 @@ std::string ParseStages(Options& o, const std::string& v) {
   if (v.size() != 1 || v[0] < '0' || v[0] > '3')
     return "--stages needs 0, 1, 2 or 3, not \"" + v + "\"";
   o.stages = v[0] - '0';
+  return {};
+}
+
+std::string ParseThreads(Options& o, const std::string& v) {
+  int threads = 0;
+  const char* end = v.data() + v.size();
+  auto [ptr, ec] = std::from_chars(v.data(), end, threads);
+  if (v.empty() || ec != std::errc() || ptr != end || threads < 1 || threads > MaxWorkThreads) {
+    return "--threads needs a whole number from 1 to " + std::to_string(MaxWorkThreads) +
+           ", not \"" + v + "\"";
+  }
+  o.threads = threads;
   return {};
 }
 
@@ -92,6 +105,10 @@ const std::vector<OptionSpec>& OptionTable() {
          o.listPresets = true;
          return std::string();
        }},
+      {"--threads", "N",
+       "threads for the stages and exports (default: one per processor core); the result is "
+       "the same for every N",
+       ParseThreads},
   };
   return table;
 }

@@ -26,6 +26,7 @@ struct Options {
   std::string variation;  // the colour variation the glTF export uses; empty: the first
   std::string preset;     // a ready tree by name, in place of a tree file
   bool listPresets = false;
+  int threads = 0;  // 0: one per processor core
   // "-" or "/dev/stdout" as --save, --obj, --x or --gltf: that file goes to standard output.
   bool WritesStandardOutput() const;
 };

@@ -19,6 +19,7 @@
 #include "generation/skin.h"
 #include "model/templates.h"
 #include "model/tree.h"
+#include "model/work_threads.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
 
@@ -165,6 +166,7 @@ int Run(const std::vector<std::string>& args) {
     return ExitBadInput;
   }
 
+  SetWorkThreads(o.threads > 0 ? o.threads : MachineCores());
   ConsoleUserInterface ui(o.quiet);
   if (o.WritesStandardOutput()) ui.SendLogToStandardError();
   Tree tree;

@@ -3,6 +3,7 @@
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/mesh_walk.h"
+#include "export/piece_walk.h"
 #include "model/number_format.h"
 
 namespace grove {
@@ -22,8 +23,8 @@ std::string Whole(long long value) {
   return std::string(digits, WriteInteger(digits, value));
 }
 
-inline void Numbers(ExportFile& f, std::string_view lead, const double* values, int count,
-                    int decimals) {
+template <class Sink>
+inline void Numbers(Sink& f, std::string_view lead, const double* values, int count, int decimals) {
   f.Put(lead);
   for (int k = 0; k < count; ++k) {
     if (k > 0) f.Put(' ');
@@ -32,12 +33,14 @@ inline void Numbers(ExportFile& f, std::string_view lead, const double* values, 
   f.Put("\r\n");
 }
 
-inline void PositionLine(ExportFile& f, const MeshVertex& v, double scale) {
+template <class Sink>
+inline void PositionLine(Sink& f, const MeshVertex& v, double scale) {
   const double p[3] = {scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z};
   Numbers(f, "v ", p, 3, 5);
 }
 
-inline void UVLine(ExportFile& f, const MeshVertex& v) {
+template <class Sink>
+inline void UVLine(Sink& f, const MeshVertex& v) {
   const double uv[2] = {static_cast<double>(v.U), static_cast<double>(v.V)};
   Numbers(f, "vt ", uv, 2, 4);
 }
@@ -53,7 +56,8 @@ struct Corner {
   bool uv;
   bool normals;
   Running at;
-  void Put(ExportFile& f, int64_t k) const {
+  template <class Sink>
+  void Put(Sink& f, int64_t k) const {
     f.Integer(k + at.Vertex);
     f.Put('/');
     if (uv) f.Integer(k + at.Texture);
@@ -71,25 +75,25 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
   const std::string l = Whole(level);
   StartLevelSection(ui, level, " Vertices...");
   Line(f, "# Vertices - L" + l);
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
-    for (const MeshVertex& v : branch.Vertices) PositionLine(f, v, scale);
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
+    for (const MeshVertex& v : branch.Vertices) PositionLine(sink, v, scale);
   });
   Line(f, "");
   if (it.ExportNormals) {
     Line(f, "# Normals - L" + l);
     StartLevelSection(ui, level, " Normals...");
-    ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
       for (const MeshVertex& v : branch.Vertices) {
         const double n[3] = {v.Normal.X, v.Normal.Y, v.Normal.Z};
-        Numbers(f, "vn ", n, 3, 2);
+        Numbers(sink, "vn ", n, 3, 2);
       }
     });
   }
   if (it.ExportUV) {
     Line(f, "# Texture Coords - L" + l);
     StartLevelSection(ui, level, " UV Coords...");
-    ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
-      for (const MeshVertex& v : branch.Vertices) UVLine(f, v);
+    EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
+      for (const MeshVertex& v : branch.Vertices) UVLine(sink, v);
     });
   }
   Line(f, "g " + tree.TreeName + "_L" + l);
@@ -98,7 +102,7 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
   Line(f, "# Faces - L" + l);
   StartLevelSection(ui, level, " Faces Indices...");
   const Corner corner{it.ExportUV, it.ExportNormals, run};
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+  EachLevelBranch(tree, ui, level, f, [&](auto& f, const SkelBranch& branch, int) {
     const int rows = QuadRows(branch);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < branch.Sides; ++c) {
@@ -123,8 +127,8 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
 void WriteLeaves(Tree& tree, UserInterface& ui, double scale, const Running& run, ExportFile& f) {
   Line(f, "# Vertices - Leaves");
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
-    for (const MeshVertex& v : leaf.Vertices) PositionLine(f, v, scale);
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+    for (const MeshVertex& v : leaf.Vertices) PositionLine(sink, v, scale);
   });
   Line(f, "# Texture Coords - Leaves");
   for (const MeshVertex& v : tree.Leaves[1].Vertices) UVLine(f, v);
@@ -133,7 +137,7 @@ void WriteLeaves(Tree& tree, UserInterface& ui, double scale, const Running& run
   Line(f, "s off");
   Line(f, "# Faces - Leaves");
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& f, const Leaf& leaf, int) {
     const int64_t first = leaf.FirstVertex;
     const int triangles = LeafTriangles(leaf);
     for (int l = 1; l <= triangles; ++l) {

@@ -3,6 +3,7 @@
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/mesh_walk.h"
+#include "export/piece_walk.h"
 #include "model/material_files.h"
 #include "model/number_format.h"
 
@@ -66,7 +67,8 @@ void WriteMaterials(const Tree& tree, ExportFile& f) {
 }
 
 // " x;y;z;" and "," or, after the last one, ";"
-inline void VectorLine(ExportFile& f, double x, double y, double z, int decimals, bool last) {
+template <class Sink>
+inline void VectorLine(Sink& f, double x, double y, double z, int decimals, bool last) {
   f.Put(' ');
   f.PlainRoundedDown(x, decimals);
   f.Put(';');
@@ -76,7 +78,8 @@ inline void VectorLine(ExportFile& f, double x, double y, double z, int decimals
   f.Put(last ? ";;\r" : ";,\r");
 }
 
-inline void UVLine(ExportFile& f, const MeshVertex& v, bool last) {
+template <class Sink>
+inline void UVLine(Sink& f, const MeshVertex& v, bool last) {
   f.Put(' ');
   f.PlainRoundedDown(static_cast<double>(v.U), 4);
   f.Put(';');
@@ -84,7 +87,8 @@ inline void UVLine(ExportFile& f, const MeshVertex& v, bool last) {
   f.Put(last ? ";;\r" : ";,\r");
 }
 
-inline void Triangle(ExportFile& f, std::string_view lead, int64_t a, int64_t b, int64_t c,
+template <class Sink>
+inline void Triangle(Sink& f, std::string_view lead, int64_t a, int64_t b, int64_t c,
                      std::string_view end) {
   f.Put(lead);
   f.Integer(a);
@@ -105,19 +109,20 @@ enum class Item { Position, Normal, UV };
 
 void LevelItems(Tree& tree, UserInterface& ui, int level, int64_t total, Item item, double scale,
                 ExportFile& f) {
-  int64_t left = total;
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int) {
+    int64_t left = total - branch.FirstVertex;  // the level's vertices from this branch on
     for (const MeshVertex& v : branch.Vertices) {
       const bool last = --left == 0;
       switch (item) {
         case Item::Position:
-          VectorLine(f, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5, last);
+          VectorLine(sink, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5,
+                     last);
           break;
         case Item::Normal:
-          VectorLine(f, v.Normal.X, v.Normal.Y, v.Normal.Z, 3, last);
+          VectorLine(sink, v.Normal.X, v.Normal.Y, v.Normal.Z, 3, last);
           break;
         case Item::UV:
-          UVLine(f, v, last);
+          UVLine(sink, v, last);
           break;
       }
     }
@@ -126,14 +131,23 @@ void LevelItems(Tree& tree, UserInterface& ui, int level, int64_t total, Item it
 
 void LevelFaces(Tree& tree, UserInterface& ui, int level, int64_t total, std::string_view firstLead,
                 ExportFile& f) {
-  int64_t left = total / 2;
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int) {
+  // The quads of the level before each of its branches.
+  std::vector<int64_t> quadsBefore(static_cast<std::size_t>(tree.BranchCount()) + 1, 0);
+  int64_t quads = 0;
+  for (int i = 1; i <= tree.BranchCount(); ++i) {
+    const SkelBranch& branch = tree.Branches[i];
+    if (branch.IterationIndex != level) continue;
+    quadsBefore[static_cast<std::size_t>(i)] = quads;
+    quads += static_cast<int64_t>(QuadRows(branch)) * branch.Sides;
+  }
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int i) {
+    int64_t left = total / 2 - quadsBefore[static_cast<std::size_t>(i)];
     const int rows = QuadRows(branch);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < branch.Sides; ++c) {
         const QuadCorners q = QuadAt(branch, r, c);
-        Triangle(f, firstLead, q.A, q.B, q.D, ";,\r");
-        Triangle(f, " 3;", q.A, q.A + 1, q.B, --left == 0 ? ";;\r" : ";,\r");
+        Triangle(sink, firstLead, q.A, q.B, q.D, ";,\r");
+        Triangle(sink, " 3;", q.A, q.A + 1, q.B, --left == 0 ? ";;\r" : ";,\r");
       }
     }
   });
@@ -185,21 +199,26 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double s
   Line(f, "Mesh " + t + "_Leaves {");
   CountLine(f, "", stats.NVL);
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  int64_t left = stats.NVL;
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+    int64_t left = stats.NVL - leaf.FirstVertex;
     for (const MeshVertex& v : leaf.Vertices) {
-      VectorLine(f, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5,
+      VectorLine(sink, scale * v.Position.X, scale * v.Position.Y, scale * v.Position.Z, 5,
                  --left == 0);
     }
   });
   CountLine(f, "   ", stats.NFL);
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
-  left = stats.NFL;
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+  std::vector<int64_t> facesBefore(static_cast<std::size_t>(tree.LeafCount()) + 1, 0);
+  for (int i = 1; i < tree.LeafCount(); ++i) {
+    facesBefore[static_cast<std::size_t>(i) + 1] =
+        facesBefore[static_cast<std::size_t>(i)] + LeafTriangles(tree.Leaves[i]);
+  }
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int i) {
+    int64_t left = stats.NFL - facesBefore[static_cast<std::size_t>(i)];
     const int64_t first = leaf.FirstVertex;
     const int triangles = LeafTriangles(leaf);
     for (int l = 1; l <= triangles; ++l) {
-      Triangle(f, " 3;", first, first + l + 1, first + l, --left == 0 ? ";;\r" : ";,\r");
+      Triangle(sink, " 3;", first, first + l + 1, first + l, --left == 0 ? ";;\r" : ";,\r");
     }
   });
   Line(f, "MeshMaterialList {");
@@ -211,9 +230,22 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double s
   Line(f, "MeshTextureCoords { ");
   CountLine(f, "   ", stats.NVL);
   const std::vector<MeshVertex>& outline = tree.Leaves[1].Vertices;
-  left = stats.NVL;
-  for (int i = 1; i <= tree.LeafCount(); ++i) {
-    for (const MeshVertex& v : outline) UVLine(f, v, --left == 0);
+  // Leaf i's texture coordinates, with what is left of the list after them.
+  auto leafUV = [&](auto& sink, int i) {
+    int64_t left = stats.NVL - static_cast<int64_t>(i - 1) * static_cast<int64_t>(outline.size());
+    for (const MeshVertex& v : outline) UVLine(sink, v, --left == 0);
+  };
+  if (WorkThreads() == 1) {
+    for (int i = 1; i <= tree.LeafCount(); ++i) leafUV(f, i);
+  } else {
+    WritePiecesInOrder(
+        f,
+        CutIntoPieces(
+            tree.LeafCount(), [](int64_t) { return 1; }, LeavesPerPiece),
+        [&](TextPiece& piece, int64_t from, int64_t to) {
+          for (int64_t k = from; k < to; ++k) leafUV(piece, static_cast<int>(k) + 1);
+        },
+        [](int64_t) {});
   }
   Line(f, "}");
   Line(f, "}");

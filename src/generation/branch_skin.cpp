@@ -12,9 +12,11 @@
 #include "generation/skin.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
+#include "model/work_threads.h"
 
 namespace grove {
 namespace {
@@ -53,6 +55,10 @@ struct RingWork {
   double radiusToUnits = 0;  // node radius (radius units) to skeleton units
   double deviation = 0;
   FluteShape flutes;
+  // The ring jitter: the stretch of the random chain taken for the whole stage, and the
+  // place in it of the next ring's first draw.
+  RandomStretch chain;
+  uint64_t nextDraw = 0;
   void Take(const Tree& tree) {
     radiusToUnits = 10 * SkeletonUnitsPerMetre(tree);
     deviation = std::isfinite(tree.MeshDeviation) ? tree.MeshDeviation : 0;
@@ -100,7 +106,8 @@ void BuildRingWith(SkelBranch& b, int i, bool fluted, const Vector3& ref, RingWo
     w.radii.resize(count);
     w.perimeter.resize(count);
   }
-  NextRandomRun(w.draws.data(), count);
+  for (std::size_t j = 0; j < count; ++j) w.draws[j] = w.chain.At(w.nextDraw + j);
+  w.nextDraw += count;
 
   double* r = w.radii.data();
   const float* d = w.draws.data();
@@ -228,6 +235,7 @@ void BuildRing(Tree& tree, int k, int i, bool fluted) {
   RingWork work;
   work.Take(tree);
   SkelBranch& b = tree.Branches[k];
+  work.chain = TakeRandomStretch(static_cast<uint64_t>(b.Sides) + 1);
   BuildRingWith<false>(b, i, fluted, RingReference(b), work);
 }
 
@@ -255,7 +263,7 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
   // Count first: the model with its new meshes must fit in memory and the vertex and polygon
   // totals in int32.
   std::vector<int> sidesOf(static_cast<std::size_t>(branchCount) + 1, 0);
-  uint64_t vertices = 0, polygons = 0;
+  uint64_t vertices = 0, polygons = 0, newBytes = 0;
   uint64_t bytes = SkeletonBytes(tree) + LeafBytes(tree);
   for (int k = 1; k <= branchCount; ++k) {
     const SkelBranch& b = tree.Branches[k];
@@ -269,8 +277,9 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     const uint64_t s = static_cast<uint64_t>(sides);
     vertices += (s + 1) * rings;
     polygons += 2 * s * (rings > 0 ? rings - 1 : 0);
-    bytes += (s + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
+    newBytes += (s + 1) * rings * sizeof(MeshVertex) + AllocationOverhead;
   }
+  bytes += newBytes;
   std::string refusal = TooLargeReason("Branch Vertices", vertices, bytes);
   if (refusal.empty()) refusal = TooLargeReason("Branch Polygons", polygons, 0);
   if (!refusal.empty()) {
@@ -279,36 +288,96 @@ void SkinBranches(Tree& tree, UserInterface& ui) {
     return;
   }
 
+  PrepareHeapForModel(newBytes);
   for (int a = 1; a <= iterationCount; ++a) {
     tree.It(a).VertexTotal = 0;
     tree.It(a).PolygonTotal = 0;
   }
-  const SkelBranch* const skeleton = tree.Branches.items().data();
+  // Every vertex draws once from the chain, branch after branch: the stretch of the chain
+  // taken here gives each branch its draws wherever and in whatever order it is skinned.
+  work.chain = TakeRandomStretch(vertices);
+  std::vector<uint64_t> firstDraw(static_cast<std::size_t>(branchCount) + 2, 0);
   for (int k = 1; k <= branchCount; ++k) {
-    const int sides = sidesOf[static_cast<std::size_t>(k)];
-    if (sides == 0) continue;
-    if (k % 20 == 1) {
-      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
-      ui.ProcessPendingEvents();
-      if (tree.BranchCount() != branchCount || tree.Branches.items().data() != skeleton ||
-          tree.Iterations.size() < iterationCount) {
-        // A new skeleton or tree replaced the one being skinned: its meshes are not ours.
-        ui.SetProgress(-1, "");
-        ui.NewMessage("Skinning stopped: the skeleton was replaced while it was skinned.", true);
-        return;
-      }
-    }
+    const SkelBranch& b = tree.Branches[k];
+    const uint64_t sides = static_cast<uint64_t>(sidesOf[static_cast<std::size_t>(k)]);
+    firstDraw[static_cast<std::size_t>(k) + 1] =
+        firstDraw[static_cast<std::size_t>(k)] +
+        (sides > 0 ? (sides + 1) * static_cast<uint64_t>(b.NodeCount()) : 0);
+  }
+  // Sets up branch k's grid (allocated on this thread, so that the grids of every run come
+  // from the same memory) and adds it to the totals.
+  auto prepare = [&](int k) {
     SkelBranch& b = tree.Branches[k];
-    b.Sides = sides;
+    b.Sides = sidesOf[static_cast<std::size_t>(k)];
     b.RingCount = b.NodeCount();
     ReserveGrid(b, static_cast<std::size_t>(b.Sides + 1) * static_cast<std::size_t>(b.RingCount));
-    const Vector3 ref = RingReference(b);
-    const bool fluted = b.IterationIndex == 1 && b.SpecIndex == 1;
-    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith<true>(b, i, fluted, ref, work);
-    RingNormalsOf(b);
     Iteration& it = tree.It(b.IterationIndex);
     it.VertexTotal += (b.Sides + 1) * b.RingCount;
     it.PolygonTotal += 2 * b.Sides * std::max(b.RingCount - 1, 0);
+  };
+  auto skin = [&](int k, RingWork& w) {
+    SkelBranch& b = tree.Branches[k];
+    const Vector3 ref = RingReference(b);
+    const bool fluted = b.IterationIndex == 1 && b.SpecIndex == 1;
+    w.nextDraw = firstDraw[static_cast<std::size_t>(k)];
+    for (int i = 1; i <= b.RingCount; ++i) BuildRingWith<true>(b, i, fluted, ref, w);
+    RingNormalsOf(b);
+  };
+  const SkelBranch* const skeleton = tree.Branches.items().data();
+  // The windows run between pieces of work; a new skeleton or tree may have replaced the one
+  // being skinned meanwhile, and then its meshes are not ours.
+  auto replaced = [&] {
+    if (tree.BranchCount() == branchCount && tree.Branches.items().data() == skeleton &&
+        tree.Iterations.size() >= iterationCount) {
+      return false;
+    }
+    ui.SetProgress(-1, "");
+    ui.NewMessage("Skinning stopped: the skeleton was replaced while it was skinned.", true);
+    return true;
+  };
+  const int threads = WorkThreads();
+  if (threads == 1) {
+    for (int k = 1; k <= branchCount; ++k) {
+      if (sidesOf[static_cast<std::size_t>(k)] == 0) continue;
+      if (k % 20 == 1) {
+        ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+        ui.ProcessPendingEvents();
+        if (replaced()) return;
+      }
+      prepare(k);
+      skin(k, work);
+    }
+  } else {
+    // Blocks of about a twentieth of the vertices, each shared out among the threads in
+    // pieces of similar size; the progress and the windows run between blocks.
+    const uint64_t blockDraws = std::max<uint64_t>(vertices / 20, 1 << 16);
+    const uint64_t pieceDraws =
+        std::max<uint64_t>(blockDraws / (4 * static_cast<uint64_t>(threads)), 1);
+    std::vector<int> pieceStart;
+    for (int k = 1; k <= branchCount;) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+      ui.ProcessPendingEvents();
+      if (replaced()) return;
+      const uint64_t blockEnd = firstDraw[static_cast<std::size_t>(k)] + blockDraws;
+      pieceStart.clear();
+      uint64_t pieceEnd = 0;
+      for (; k <= branchCount && firstDraw[static_cast<std::size_t>(k)] < blockEnd; ++k) {
+        if (sidesOf[static_cast<std::size_t>(k)] == 0) continue;
+        prepare(k);
+        if (pieceStart.empty() || firstDraw[static_cast<std::size_t>(k)] >= pieceEnd) {
+          pieceStart.push_back(k);
+          pieceEnd = firstDraw[static_cast<std::size_t>(k)] + pieceDraws;
+        }
+      }
+      pieceStart.push_back(k);
+      RunParts(static_cast<int>(pieceStart.size()) - 1, [&](int piece) {
+        RingWork w = work;
+        for (int b = pieceStart[static_cast<std::size_t>(piece)];
+             b < pieceStart[static_cast<std::size_t>(piece) + 1]; ++b) {
+          if (sidesOf[static_cast<std::size_t>(b)] != 0) skin(b, w);
+        }
+      });
+    }
   }
   ui.SetProgress(-1, "");
 

@@ -10,8 +10,10 @@
 #include "generation/model_memory.h"
 #include "generation/world_scale.h"
 #include "model/geometry.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/user_interface.h"
+#include "model/work_threads.h"
 
 namespace grove {
 namespace {
@@ -60,11 +62,21 @@ int OutlineIteration(const Tree& tree, const Leaf& leaf) {
   return n >= 1 ? 1 : 0;
 }
 
+// An empty mesh with room for exactly m + 1 vertices; a mesh of that room is reused.
+void ReserveMesh(Leaf& leaf, int m) {
+  const std::size_t room = static_cast<std::size_t>(std::max(m + 1, 0));
+  if (leaf.Vertices.capacity() == room) {
+    leaf.Vertices.clear();
+    return;
+  }
+  std::vector<MeshVertex>().swap(leaf.Vertices);
+  leaf.Vertices.reserve(room);
+}
+
 void BuildMesh(Leaf& leaf, const OutlineFrame& f, double unitsPerMillimetre) {
   const int m = f.LastNode();
   leaf.LastVertex = m;
-  std::vector<MeshVertex>().swap(leaf.Vertices);
-  leaf.Vertices.reserve(static_cast<std::size_t>(m + 1));
+  ReserveMesh(leaf, m);
   double s = leaf.Size * unitsPerMillimetre;
   if (!std::isfinite(s)) s = 0;
   for (int j = 0; j <= m; ++j) {
@@ -98,15 +110,16 @@ void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
 
   // Count first: the model with the leaf meshes must fit in memory and the vertex total in
   // int32.
-  uint64_t vertices = 0;
+  uint64_t vertices = 0, meshBytes = 0;
   uint64_t bytes =
       SkeletonBytes(tree) + BranchMeshBytes(tree) + tree.Leaves.capacity() * sizeof(Leaf);
   for (const Leaf& leaf : tree.Leaves) {
     const int a = OutlineIteration(tree, leaf);
     const uint64_t n = a >= 1 ? tree.It(a).LeafNodes.size() : 0;
     vertices += n;
-    bytes += n * sizeof(MeshVertex) + AllocationOverhead;
+    meshBytes += n * sizeof(MeshVertex) + AllocationOverhead;
   }
+  bytes += meshBytes;
   const std::string refusal = TooLargeReason("Leaf Vertices", vertices, bytes);
   if (!refusal.empty()) {
     ui.SetProgress(-1, "");
@@ -114,18 +127,46 @@ void BuildLeafMeshes(Tree& tree, UserInterface& ui) {
     return;
   }
 
+  PrepareHeapForModel(meshBytes);
   std::vector<OutlineFrame> frames(static_cast<std::size_t>(iterationCount) + 1);
   for (int a = 1; a <= iterationCount; ++a)
     frames[static_cast<std::size_t>(a)] = MakeOutlineFrame(tree.It(a));
   const double unitsPerMillimetre = SkeletonUnitsPerMetre(tree) / 1000;
   int64_t vertexTotal = 0, faceTotal = 0;
-  for (int i = 1; i <= leafCount; ++i) {
-    if (i % 100 == 0) {
-      ui.SetProgress(static_cast<float>(static_cast<double>(i) * 100 / leafCount), "");
-    }
+  auto build = [&](int i) {
     Leaf& leaf = tree.Leaves[i];
     BuildMesh(leaf, frames[static_cast<std::size_t>(OutlineIteration(tree, leaf))],
               unitsPerMillimetre);
+  };
+  const int threads = WorkThreads();
+  if (threads == 1) {
+    for (int i = 1; i <= leafCount; ++i) {
+      if (i % 100 == 0) {
+        ui.SetProgress(static_cast<float>(static_cast<double>(i) * 100 / leafCount), "");
+      }
+      build(i);
+    }
+  } else {
+    // The meshes are allocated here, on this thread, so that every run takes them from the
+    // same memory; the threads then fill them, a block of leaves at a time.
+    for (int i = 1; i <= leafCount; ++i) {
+      Leaf& leaf = tree.Leaves[i];
+      ReserveMesh(leaf, frames[static_cast<std::size_t>(OutlineIteration(tree, leaf))].LastNode());
+    }
+    const int block = std::max(leafCount / 20, 4096);
+    const int piece = std::max(block / (4 * threads), 256);
+    for (int first = 1; first <= leafCount; first += block) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(first) * 100 / leafCount), "");
+      const int last = std::min(first + block - 1, leafCount);
+      RunParts((last - first) / piece + 1, [&](int part) {
+        const int from = first + part * piece;
+        const int to = std::min(from + piece - 1, last);
+        for (int i = from; i <= to; ++i) build(i);
+      });
+    }
+  }
+  for (int i = 1; i <= leafCount; ++i) {
+    const Leaf& leaf = tree.Leaves[i];
     vertexTotal += leaf.LastVertex + 1;
     faceTotal += std::max(leaf.LastVertex - 1, 0);  // the fan (0, j, j + 1), j = 1..m-1
   }

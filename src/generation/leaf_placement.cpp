@@ -12,9 +12,11 @@
 #include "generation/world_scale.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
+#include "model/work_threads.h"
 
 namespace grove {
 namespace {
@@ -63,6 +65,16 @@ double TurnFactor(double x) {
   return radicand > 0 && std::isfinite(radicand) ? std::sqrt(radicand) : 1;
 }
 
+// The leaf stage's draws, read from the stretch of the chain taken for the whole stage: each
+// branch starts at its own place, where the draws of the branches before it end.
+struct ChainReader {
+  const RandomStretch* chain;
+  uint64_t next;
+  float Draw() { return chain->At(next++); }
+  // What DrawNext gives right after the last Draw.
+  float DrawNextValue() const { return chain->DrawNextAfter(next - 1); }
+};
+
 struct Slot {
   double T;
   double Angle;
@@ -81,26 +93,32 @@ struct Distribution {
         DroopVar(Finite(it.LeafDroopVar)),
         Scale(Finite(it.LeafScale)),
         ScaleVar(Finite(it.LeafScaleVar)) {}
-  double AngleDraw() const { return Direction + DirectionVar * 60 * (NextRandom(0) - 0.5); }
+  double AngleDraw(ChainReader& r) const {
+    return Direction + DirectionVar * 60 * (r.Draw() - 0.5);
+  }
+  // Draws of each leaf: the tilt, and the droop unless there is none.
+  uint64_t DrawsPerLeaf() const { return Droop != 0 ? 2 : 1; }
 };
 
-void BuildSlots(const BranchSlots& plan, const Distribution& d, std::vector<Slot>& slots) {
+void BuildSlots(const BranchSlots& plan, const Distribution& d, ChainReader& r,
+                std::vector<Slot>& slots) {
   slots.clear();
   for (int64_t i = 0; i < plan.First.Count; ++i) {
     const double t = plan.First.At(i);
-    slots.push_back({t, d.AngleDraw(), -1});
-    if (!plan.Offset) slots.push_back({t, d.AngleDraw(), 1});
+    slots.push_back({t, d.AngleDraw(r), -1});
+    if (!plan.Offset) slots.push_back({t, d.AngleDraw(r), 1});
   }
   for (int64_t i = 0; i < plan.Second.Count; ++i) {
-    slots.push_back({plan.Second.At(i), d.AngleDraw(), 1});
+    slots.push_back({plan.Second.At(i), d.AngleDraw(r), 1});
   }
   for (int64_t i = 0; i < plan.TipCount; ++i) {
     const double offset = plan.TipStart + static_cast<double>(i) * plan.TipStep;
-    slots.push_back({1, 90 + offset + d.DirectionVar * 60 * (NextRandom(0) - 0.5), 0});
+    slots.push_back({1, 90 + offset + d.DirectionVar * 60 * (r.Draw() - 0.5), 0});
   }
 }
 
-void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Distribution& d) {
+void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Distribution& d,
+              ChainReader& r) {
   Vector3 p = at.Outward;
   Vector3 q = at.Along;
   Vector3 w = Cross(p, q);
@@ -110,7 +128,7 @@ void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Dist
     q = turn(q);
   }
   {  // tilt toward facing upward
-    const double f = TurnFactor((1 - NextRandom(0) * d.TiltVar) * d.Tilt);
+    const double f = TurnFactor((1 - r.Draw() * d.TiltVar) * d.Tilt);
     const double a = Elevation(w);
     const double angle = a - a / f;
     if (angle != 0) {  // a turn by 0 leaves both as they are
@@ -120,8 +138,7 @@ void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Dist
     }
   }
   if (d.Droop != 0) {
-    const double r = NextRandom(0);
-    const double f = TurnFactor((1 - r * d.DroopVar) * std::abs(d.Droop) / 10);
+    const double f = TurnFactor((1 - r.Draw() * d.DroopVar) * std::abs(d.Droop) / 10);
     const double h = Elevation(p);
     // positive: toward horizontal; negative: toward straight down
     const double angle = d.Droop > 0 ? h / f - h : -90 - h + (90 + h) / f;
@@ -133,7 +150,7 @@ void MakeLeaf(Leaf& leaf, const LeafAttachment& at, const Slot& slot, const Dist
   leaf.LengthAxis = p;
   leaf.FaceAxis = q;
   leaf.WidthAxis = Cross(p, q);
-  leaf.Size = d.Scale * (1 + (DrawNext() - 0.5) * d.ScaleVar);
+  leaf.Size = d.Scale * (1 + (r.DrawNextValue() - 0.5) * d.ScaleVar);
 }
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
@@ -238,12 +255,21 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
   // with the leaves and their meshes must fit in memory and the totals in int32.
   const int branchCount = tree.BranchCount();
   int64_t leafCount = 0, vertexCount = 0;
-  for (const SkelBranch& b : tree.Branches) {
+  // Where each branch's leaves and draws begin (the branches before it hold the rest).
+  std::vector<int64_t> firstLeaf(static_cast<std::size_t>(branchCount) + 2, 0);
+  std::vector<uint64_t> firstDraw(static_cast<std::size_t>(branchCount) + 2, 0);
+  for (int k = 1; k <= branchCount; ++k) {
+    const SkelBranch& b = tree.Branches[k];
     const int64_t n = PlanBranchSlots(tree, b).LeafCount();
+    const std::size_t at = static_cast<std::size_t>(k);
+    firstLeaf[at + 1] = SaturatingAdd(firstLeaf[at], n);
+    firstDraw[at + 1] = firstDraw[at];
     if (n == 0) continue;
     leafCount = SaturatingAdd(leafCount, n);
     const int64_t outline = std::max(tree.It(b.IterationIndex).LastLeafNode() + 1, 0);
     vertexCount = SaturatingAdd(vertexCount, SaturatingMultiply(n, outline));
+    const uint64_t perLeaf = Distribution(tree.It(b.IterationIndex)).DrawsPerLeaf();
+    firstDraw[at + 1] += static_cast<uint64_t>(n) * (1 + perLeaf);  // its angles, then each leaf
   }
   const uint64_t bytes = SkeletonBytes(tree) + BranchMeshBytes(tree) +
                          static_cast<uint64_t>(leafCount) * (sizeof(Leaf) + AllocationOverhead) +
@@ -258,23 +284,65 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
     return;
   }
   tree.Leaves.reserve(static_cast<std::size_t>(leafCount));
+  AdviseLargePages(tree.Leaves.items().data(), tree.Leaves.capacity() * sizeof(Leaf));
+  tree.Leaves.resize(static_cast<int>(leafCount));
+  const RandomStretch chain =
+      TakeRandomStretch(firstDraw[static_cast<std::size_t>(branchCount) + 1]);
 
-  SidePoints points;
-  std::vector<Slot> slots;
-  for (int k = 1; k <= branchCount; ++k) {
-    if (k % 30 == 0) {
-      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
-    }
+  // The leaves of branches first..last-1, each branch from its own place in the chain.
+  struct Work {
+    SidePoints points;
+    std::vector<Slot> slots;
+  };
+  auto place = [&](int k, Work& w) {
     const SkelBranch& b = tree.Branches[k];
     const BranchSlots plan = PlanBranchSlots(tree, b);
-    if (plan.LeafCount() == 0) continue;
+    if (plan.LeafCount() == 0) return;
+    ChainReader r{&chain, firstDraw[static_cast<std::size_t>(k)]};
     const Distribution d(tree.It(b.IterationIndex));
-    BuildSlots(plan, d, slots);  // every angle draw of the branch comes first
-    LeafSidePoints(tree, k, points);
-    for (const Slot& slot : slots) {
-      Leaf& leaf = tree.Leaves.emplace_back();
-      MakeLeaf(leaf, AttachLeaf(tree, k, points, slot.Side, slot.T), slot, d);
+    BuildSlots(plan, d, r, w.slots);  // every angle draw of the branch comes first
+    LeafSidePoints(tree, k, w.points);
+    int i = static_cast<int>(firstLeaf[static_cast<std::size_t>(k)]) + 1;
+    for (const Slot& slot : w.slots) {
+      Leaf& leaf = tree.Leaves[i++];
+      MakeLeaf(leaf, AttachLeaf(tree, k, w.points, slot.Side, slot.T), slot, d, r);
       leaf.IterationIndex = b.IterationIndex;
+    }
+  };
+  const int threads = WorkThreads();
+  if (threads == 1) {
+    Work w;
+    for (int k = 1; k <= branchCount; ++k) {
+      if (k % 30 == 0) {
+        ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+      }
+      place(k, w);
+    }
+  } else {
+    // Blocks of about a twentieth of the leaves, shared out among the threads in pieces of
+    // similar size; the progress moves between blocks.
+    const int64_t blockLeaves = std::max<int64_t>(leafCount / 20, 4096);
+    const int64_t pieceLeaves = std::max<int64_t>(blockLeaves / (4 * threads), 1);
+    std::vector<int> pieceStart;
+    for (int k = 1; k <= branchCount;) {
+      ui.SetProgress(static_cast<float>(static_cast<double>(k) * 100 / branchCount), "");
+      const int64_t blockEnd = firstLeaf[static_cast<std::size_t>(k)] + blockLeaves;
+      pieceStart.assign(1, k);
+      int64_t pieceEnd = firstLeaf[static_cast<std::size_t>(k)] + pieceLeaves;
+      for (; k <= branchCount && firstLeaf[static_cast<std::size_t>(k)] < blockEnd; ++k) {
+        if (firstLeaf[static_cast<std::size_t>(k)] >= pieceEnd) {
+          pieceStart.push_back(k);
+          pieceEnd = firstLeaf[static_cast<std::size_t>(k)] + pieceLeaves;
+        }
+      }
+      pieceStart.push_back(k);
+      RunParts(static_cast<int>(pieceStart.size()) - 1, [&](int piece) {
+        Work w;
+        for (int b = pieceStart[static_cast<std::size_t>(piece)];
+             b < pieceStart[static_cast<std::size_t>(piece) + 1]; ++b) {
+          place(b, w);
+        }
+      });
     }
   }
   ui.SetProgress(-1, "");

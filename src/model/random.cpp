@@ -121,6 +121,25 @@ void NextRandomRun(float* out, std::size_t n) {
   lastIndexValue = randomChain;
 }
 
+RandomStretch TakeRandomStretch(uint64_t n) {
+  if (n == 0) return RandomStretch(lastIndex);
+  NextRandom(0);  // the first draw settles the place on the cycle, reseeding if it must
+  const RandomStretch stretch(lastIndex);
+  lastIndex = static_cast<uint32_t>((lastIndex + (n - 1)) & Mask);
+  nextCount = 0;
+  randomChain = GridValue(Scatter(lastIndex, ChainKey));
+  lastIndexValue = randomChain;
+  return stretch;
+}
+
+float RandomStretch::At(uint64_t k) const {
+  return GridValue(Scatter(static_cast<uint32_t>((start_ + k) & Mask), ChainKey));
+}
+
+float RandomStretch::DrawNextAfter(uint64_t k) const {
+  return GridValue(Scatter(static_cast<uint32_t>((start_ + k + 1) & Mask), NextKey));
+}
+
 float RandomChainValue() {
   return randomChain;
 }

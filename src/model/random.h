@@ -15,6 +15,25 @@ float NextRandom(float seed);
 // leaves the chain (and DrawNext) where those calls would; one reseed costs less this way.
 void NextRandomRun(float* out, std::size_t n);
 
+// A stretch of the chain taken in one step, so that its values can be read in any order and
+// from any thread: value k of the stretch is what the k-th of n calls of NextRandom(0) would
+// have returned, and DrawNextAfter(k) what DrawNext would have returned right after it.
+class RandomStretch {
+ public:
+  RandomStretch() = default;
+  float At(uint64_t k) const;
+  float DrawNextAfter(uint64_t k) const;
+
+ private:
+  friend RandomStretch TakeRandomStretch(uint64_t n);
+  explicit RandomStretch(uint32_t start) : start_(start) {}
+  uint32_t start_ = 0;
+};
+
+// Takes the next n draws of the chain: afterwards the chain (and DrawNext) stands where n
+// calls of NextRandom(0) would have left it. Nothing moves for n = 0.
+RandomStretch TakeRandomStretch(uint64_t n);
+
 // The source behind the chain. ReseedAndDraw restarts the source from x and returns its
 // first number; DrawNext returns the next number since the last reseed without moving the
 // chain. Values lie on the grid k / 2^24, k = 0 .. 2^24 - 1 (every such single is exact),

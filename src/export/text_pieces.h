@@ -1,0 +1,75 @@
+// Export text formatted on several threads and written in order: the items of a section are
+// cut into pieces, each piece is formatted into its own buffer (TextPiece, which takes the
+// same calls as ExportFile), and the buffers go into the file one after the other, so the
+// file is byte for byte what one thread writes.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "model/number_format.h"
+
+namespace grove {
+
+class ExportFile;
+
+class TextPiece {
+ public:
+  void Put(std::string_view text) {
+    Room(text.size());
+    std::char_traits<char>::copy(text_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Put(char c) {
+    Room(1);
+    text_[used_++] = c;
+  }
+  void PovRoundedDown(double value, int decimals) {
+    Room(MaxNumberChars);
+    Advance(WritePovRoundedDown(text_.get() + used_, value, decimals));
+  }
+  void PlainRoundedDown(double value, int decimals) {
+    Room(MaxNumberChars);
+    Advance(WritePlainRoundedDown(text_.get() + used_, value, decimals));
+  }
+  void Integer(long long value) {
+    Room(MaxNumberChars);
+    Advance(WriteInteger(text_.get() + used_, value));
+  }
+  std::string_view Text() const { return {text_.get(), used_}; }
+  void Clear() { used_ = 0; }
+
+ private:
+  void Room(std::size_t n) {
+    if (capacity_ - used_ < n) Grow(n);
+  }
+  // Room for n more characters; the new buffer is not filled before it is written.
+  void Grow(std::size_t n) {
+    capacity_ = std::max(capacity_ * 2, used_ + n + (std::size_t{1} << 16));
+    std::unique_ptr<char[]> bigger(new char[capacity_]);
+    if (used_ > 0) std::char_traits<char>::copy(bigger.get(), text_.get(), used_);
+    text_ = std::move(bigger);
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - text_.get()); }
+  std::unique_ptr<char[]> text_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
+
+// Cuts items 0..count-1 into runs of about `weightPerPiece` (weight(i) of each item) and
+// returns where each run starts, ending with count.
+std::vector<int64_t> CutIntoPieces(int64_t count, const std::function<int64_t(int64_t)>& weight,
+                                   int64_t weightPerPiece);
+
+// Formats piece p (items starts[p]..starts[p+1]-1) with format(piece buffer, first, end) on
+// the work threads, a few pieces at a time, and writes the pieces into the file in order.
+// before(first item) runs on the calling thread before each round (progress, events).
+void WritePiecesInOrder(ExportFile& file, const std::vector<int64_t>& starts,
+                        const std::function<void(TextPiece&, int64_t, int64_t)>& format,
+                        const std::function<void(int64_t)>& before);
+
+}  // namespace grove

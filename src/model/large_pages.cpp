@@ -1,0 +1,120 @@
+#include "model/large_pages.h"
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define GROVE_LARGE_PAGES 1
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "model/work_threads.h"
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
+
+namespace grove {
+
+#ifdef GROVE_LARGE_PAGES
+namespace {
+
+constexpr uintptr_t LargePage = uintptr_t{2} << 20;
+// Allocations from here on are mapped one by one by the allocator (and can be advised
+// one by one); everything smaller comes from the heap.
+constexpr int MappingThreshold = 32 << 20;
+
+void Advise(uintptr_t from, uintptr_t to) {
+  from = (from + LargePage - 1) & ~(LargePage - 1);
+  to &= ~(LargePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Memory the process has never touched costs far more at its first write than at later
+// ones (the kernel clears every page, and a virtual machine's host may first have to find
+// it). With more than one work thread, a helper thread makes that first touch from the end
+// of a new stretch backward while the stage writes it from the start forward; a page is
+// never written by the helper, only brought in.
+class Toucher {
+ public:
+  ~Toucher() { Stop(); }
+  void Start(uintptr_t from, uintptr_t to) {
+    Stop();
+    if (WorkThreads() < 2 || to <= from) return;
+    stop_ = false;
+    helper_ = std::thread([this, from, to] {
+      for (uintptr_t end = to; end > from && !stop_.load(std::memory_order_relaxed);) {
+        const uintptr_t start = end - from > LargePage ? end - LargePage : from;
+        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) != 0)
+          return;  // not offered by this kernel, or the memory went away: the stage touches it
+        end = start;
+      }
+    });
+  }
+  // Ends the helper at its next step: what it has not brought in, the stage touches itself.
+  void Stop() {
+    stop_ = true;
+    if (helper_.joinable()) helper_.join();
+  }
+
+ private:
+  std::thread helper_;
+  std::atomic<bool> stop_{false};
+};
+
+Toucher toucher;
+
+bool heapSettled = false;
+uintptr_t advisedEnd = 0;  // the heap up to here has been advised
+
+}  // namespace
+
+void PrepareHeapForModel(uint64_t bytes) {
+  if (bytes < LargePage) return;
+  if (!heapSettled) {
+    // A fixed threshold keeps the model's many grids in the heap, and freed memory stays
+    // there for the next stage instead of going back to the kernel and being faulted in
+    // again.
+    mallopt(M_MMAP_THRESHOLD, MappingThreshold);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    heapSettled = true;
+  }
+  const struct mallinfo2 info = mallinfo2();
+  // Free memory already in the heap (freed grids, the untouched top) serves first.
+  if (info.fordblks >= bytes) return;
+  // A request larger than every free piece makes the allocator extend the heap by it plus
+  // the pad, in one step, at the heap's end.
+  const std::size_t probeSize = info.fordblks + 4096;
+  if (probeSize >= static_cast<std::size_t>(MappingThreshold)) return;
+  const uint64_t grow = bytes - info.fordblks + LargePage;
+  if (grow > (uint64_t{1} << 30)) return;  // beyond what the pad can say; 4 KiB pages then
+  mallopt(M_TOP_PAD, static_cast<int>(grow));
+  const uintptr_t before = reinterpret_cast<uintptr_t>(sbrk(0));
+  // Kept in a volatile so that the request and its release are not optimised away.
+  void* volatile probe = malloc(probeSize);
+  const uintptr_t after = reinterpret_cast<uintptr_t>(sbrk(0));
+  mallopt(M_TOP_PAD, 0);
+  if (after > before) {
+    Advise(advisedEnd > before ? advisedEnd : before, after);
+    advisedEnd = after;
+    toucher.Start((before + 4095) & ~uintptr_t{4095}, after & ~uintptr_t{4095});
+  }
+  free(probe);
+}
+
+void AdviseLargePages(const void* data, std::size_t bytes) {
+  if (bytes < LargePage) return;
+  const uintptr_t from = reinterpret_cast<uintptr_t>(data);
+  Advise(from, from + bytes);
+  toucher.Start((from + 4095) & ~uintptr_t{4095}, (from + bytes) & ~uintptr_t{4095});
+}
+
+#else
+
+void PrepareHeapForModel(uint64_t) {}
+void AdviseLargePages(const void*, std::size_t) {}
+
+#endif
+
+}  // namespace grove

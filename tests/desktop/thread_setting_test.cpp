@@ -1,0 +1,54 @@
+#include <QSpinBox>
+
+#include "app/controller_window.h"
+#include "desktop_fixture.h"
+#include "model/work_threads.h"
+
+namespace grove::desktop::test {
+namespace {
+
+class ThreadSettingTest : public DesktopTest {
+ protected:
+  void TearDown() override {
+    DesktopTest::TearDown();
+    SetWorkThreads(1);
+  }
+  QSpinBox* Threads() const { return main->Controller()->findChild<QSpinBox*>("spnThreads"); }
+};
+
+TEST_F(ThreadSettingTest, ControllerSetsTheThreadsAndTheStoreKeepsThem) {
+  // A new user: one thread per core.
+  Start();
+  ASSERT_NE(Threads(), nullptr);
+  EXPECT_EQ(Threads()->value(), MachineCores());
+  EXPECT_EQ(WorkThreads(), MachineCores());
+  EXPECT_FALSE(StoreHasKey("Verdanix Grovecraft", "GrvSettings", "Threads"));
+
+  Threads()->setValue(3);
+  EXPECT_EQ(WorkThreads(), 3);
+  EXPECT_EQ(ReadStoreValue("Verdanix Grovecraft", "GrvSettings", "Threads", ""), "3");
+  // The next start takes the stored number.
+  SetWorkThreads(1);
+  Start();
+  EXPECT_EQ(Threads()->value(), 3);
+  EXPECT_EQ(WorkThreads(), 3);
+
+  // A value no spin box can hold, from a hand-edited store, falls back to the cores.
+  for (const char* stored : {"0", "65", "many", ""}) {
+    SCOPED_TRACE(stored);
+    WriteStoreValue("Verdanix Grovecraft", "GrvSettings", "Threads", stored);
+    Start();
+    EXPECT_EQ(Threads()->value(), MachineCores());
+  }
+}
+
+TEST_F(ThreadSettingTest, LockedWithTheStepButtonsWhileAStepRuns) {
+  Start();
+  main->Controller()->SetLocked(true);
+  EXPECT_FALSE(Threads()->isEnabled());
+  main->Controller()->SetLocked(false);
+  EXPECT_TRUE(Threads()->isEnabled());
+}
+
+}  // namespace
+}  // namespace grove::desktop::test
