@@ -138,7 +138,8 @@ fs::path ExportWith(const TempFolder& io, const std::string& tree, int threads) 
   fs::create_directories(out / "library");
   const std::string args = tree + " --quiet --threads " + std::to_string(threads) + " --save '" +
                            (out / "tree.gtf").string() + "' --obj '" + (out / "tree.obj").string() +
-                           "' --x '" + (out / "tree.x").string() + "' --pov '" +
+                           "' --x '" + (out / "tree.x").string() + "' --gltf '" +
+                           (out / "tree.glb").string() + "' --gltf-lod --pov '" +
                            (out / "library").string() + "'";
   const test::RunResult r = RunCli(io.Path(), args);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -155,8 +156,8 @@ TEST_F(ThreadCount, EveryExportIsByteIdenticalFromTheCommandLine) {
     const fs::path oneFolder = ExportWith(io, tree, 1);
     const fs::path threeFolder = ExportWith(io, tree, 3);
     const std::map<std::string, std::uintmax_t> one = FilesUnder(oneFolder);
-    // tree file, OBJ, DirectX, mesh include, tree include, object library
-    ASSERT_GE(one.size(), 6u);
+    // tree file, OBJ, DirectX, glTF, mesh include, tree include, object library
+    ASSERT_GE(one.size(), 7u);
     EXPECT_EQ(FilesUnder(threeFolder), one);
     for (const auto& [name, size] : one) {
       SCOPED_TRACE(name);
