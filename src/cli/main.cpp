@@ -172,7 +172,7 @@ int Run(const std::vector<std::string>& args) {
   Tree tree;
   BuildDefaultTree(tree);
   tree.TreeSeed = DefaultSeed;
-  if (!treeFile.empty() && !OpenTreeFile(tree, ui, treeFile)) {
+  if (!treeFile.empty() && !OpenTreeFile(tree, ui, treeFile, !o.preset.empty())) {
     if (ui.StderrLineCount() == 0)
       std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", treeFile.c_str());
     return ExitBadInput;

@@ -47,7 +47,10 @@ bool SaveTreeFileAs(Tree& tree, UserInterface& ui, const std::string& path);
 // too large or holds no iteration changes nothing and is reported with
 // ReportError("OpenTreeFile"). Otherwise the generated model is emptied, the parameter set
 // replaced, ui.RefreshAfterLoad() called and "File Opened: " + path logged.
-bool OpenTreeFile(Tree& tree, UserInterface& ui, const std::string& path);
+// `picturesBesideFile` is for files shipped with their pictures (the ready trees): a picture
+// named without a folder is taken from the tree file's own folder without the moved-file lines.
+bool OpenTreeFile(Tree& tree, UserInterface& ui, const std::string& path,
+                  bool picturesBesideFile = false);
 
 struct FileDate {
   int Day = 1;    // 1..31
@@ -65,6 +68,6 @@ std::string TreeFileText(const Tree& tree, const FileDate& savedOn);
 // for. False, with the reason in `refusal`, when the text is refused; the tree is then
 // unchanged.
 bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, const std::string& path,
-                      std::string& refusal);
+                      std::string& refusal, bool picturesBesideFile = false);
 
 }  // namespace grove

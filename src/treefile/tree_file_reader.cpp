@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -377,11 +378,25 @@ void Reader::Apply(const std::string& key, std::string_view value) {
 // texture a million times makes no more look-ups and log lines than its materials hold. A
 // file found beside the tree file replaces the stored path; one not found keeps its path
 // (saved back unchanged) and is marked missing, so the material falls back to its colour.
-void FindTextures(Tree& tree, UserInterface& ui) {
+// With `picturesBesideFile`, a name without a folder is first looked for, quietly, beside the
+// tree file: that is where a file shipped with its pictures keeps them.
+void FindTextures(Tree& tree, UserInterface& ui, bool picturesBesideFile) {
+  const std::size_t folderEnd = tree.FilePath.find_last_of("/\\");
+  const std::string folder =
+      folderEnd == std::string::npos ? std::string() : tree.FilePath.substr(0, folderEnd + 1);
   for (Variation& v : tree.Variations) {
     for (Material& m : v.Materials) {
       for (auto [file, missing] :
            {std::pair{&m.TextureFile, &m.TextureMissing}, std::pair{&m.PNGFile, &m.PNGMissing}}) {
+        if (picturesBesideFile && !file->empty() &&
+            file->find_first_of("/\\") == std::string::npos) {
+          std::error_code ec;
+          if (std::filesystem::is_regular_file(folder + *file, ec)) {
+            *file = folder + *file;
+            *missing = false;
+            continue;
+          }
+        }
         std::string found = FindFile(tree, ui, *file, "File");
         *missing = found.empty() && !file->empty();
         if (!*missing) *file = std::move(found);
@@ -445,7 +460,7 @@ Tree ParameterCopy(Tree& tree) {
 }  // namespace
 
 bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, const std::string& path,
-                      std::string& refusal) {
+                      std::string& refusal, bool picturesBesideFile) {
   try {
     Tree loaded = ParameterCopy(tree);
     loaded.MaxY = loaded.MinX = loaded.MaxX = loaded.MinZ = loaded.MaxZ = 0;
@@ -494,7 +509,7 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
       return false;
     }
     FinishLoadedTree(loaded);
-    FindTextures(loaded, ui);
+    FindTextures(loaded, ui, picturesBesideFile);
     tree = std::move(loaded);
     return true;
   } catch (const std::exception& e) {
@@ -503,12 +518,12 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
   }
 }
 
-bool OpenTreeFile(Tree& tree, UserInterface& ui, const std::string& path) {
+bool OpenTreeFile(Tree& tree, UserInterface& ui, const std::string& path, bool picturesBesideFile) {
   if (path.empty()) return false;
   std::string text, error;
   int number = 0;
   if (!ReadWholeFile(path, TreeFileSizeLimit, text, error, &number) ||
-      !LoadTreeFileText(tree, ui, text, path, error)) {
+      !LoadTreeFileText(tree, ui, text, path, error, picturesBesideFile)) {
     ui.ReportError("OpenTreeFile", error, number);
     return false;
   }

@@ -204,6 +204,9 @@ TEST_F(PresetListings, CommandLineStartsFromAPresetAsANewTree) {
   EXPECT_NE(r.out.find("File Opened: " + SourcePresets + "/Lombardy_Poplar.gtf"),
             std::string::npos);
   EXPECT_NE(r.out.find("File Saved as: " + saved), std::string::npos);
+  // Its pictures lie beside it by design: no moved-file lines in the log.
+  EXPECT_EQ(r.out.find("Cannot find"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Using file"), std::string::npos) << r.out;
   Tree tree;
   BuildDefaultTree(tree);
   test::RecordingUi ui;
