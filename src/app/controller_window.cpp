@@ -1,6 +1,7 @@
 #include "app/controller_window.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/live_regeneration.h"
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
 #include "export/pov_export.h"
@@ -27,6 +30,7 @@ namespace grove::desktop {
 namespace {
 
 constexpr double CaptionPoints = 6.75;
+constexpr const char* SeedCaption = "Seed";
 constexpr double ClientWidth = 2895;
 constexpr double ClientHeight = 2895;
 constexpr std::array<const char*, 4> StepCaptions = {"Create Skeleton", "Skin Trunk && Branches",
@@ -76,6 +80,14 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   btnRandomSeed_ = Place(new QPushButton("RND"), client, "btnRandomSeed", 1320, 120, 495, 285);
   tckAutoPreview_ = Place(new QCheckBox("Auto"), client, "tckAutoPreview", 2040, 150, 735, 255);
   tckAutoPreview_->setChecked(true);
+  // Beside "Export to Verdanix", under the Preview buttons.
+  tckLive_ = Place(new QCheckBox("Live"), client, "tckLive", 1980, 1980, 735, 255);
+  tckLive_->setChecked(ReadLiveRegeneration());
+  tckLive_->setToolTip("Run the steps again after each change of the tree");
+  connect(tckLive_, &QCheckBox::toggled, this, [this](bool live) {
+    WriteLiveRegeneration(live);
+    emit LiveToggled(live);
+  });
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "btnCtrl" + QByteArray::number(i);
     btnCtrl_[i] = Place(new QPushButton(StepCaptions[i]), client, name.constData(), 120,
@@ -102,8 +114,14 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   barProgress_->setTextVisible(false);
   barProgress_->hide();
 
-  connect(btnRandomSeed_, &QPushButton::clicked, this, [this] { NewSeed(); });
+  connect(btnRandomSeed_, &QPushButton::clicked, this, [this] {
+    NewSeed();
+    main_.History().Changed(SeedCaption, true);
+  });
   connect(txtTreeSeed_, &QLineEdit::textChanged, this, &FrmControl::txtTreeSeed_Change);
+  // Typing a seed is one change, complete when the box is left or Enter is pressed.
+  connect(txtTreeSeed_, &QLineEdit::editingFinished, this,
+          [this] { main_.History().Changed(SeedCaption, true); });
   connect(txtTreeSeed_, &QLineEdit::textChanged, this,
           [this] { FitTextToBox(txtTreeSeed_, CaptionPoints); });
   setWidget(client);
@@ -133,6 +151,11 @@ void FrmControl::ApplyEnabledStates() {
   txtTreeSeed_->setEnabled(!locked_);
   btnRandomSeed_->setEnabled(!locked_);
   tckAutoPreview_->setEnabled(!locked_);
+  tckLive_->setEnabled(!locked_);
+}
+
+bool FrmControl::LiveTicked() const {
+  return tckLive_->isChecked();
 }
 
 void FrmControl::NewSeed() {
@@ -152,6 +175,7 @@ void FrmControl::txtTreeSeed_Change(const QString& text) {
   // Only a positive number that a single can hold becomes the seed.
   if (value > 0 && value <= std::numeric_limits<float>::max()) {
     main_.Tree().TreeSeed = static_cast<float>(value);
+    main_.History().Changed(SeedCaption, false);
   }
 }
 
@@ -176,6 +200,13 @@ void FrmControl::ClickPreviewButton(int index) {
 }
 
 void FrmControl::RunStep(int index) {
+  QElapsedTimer clock;
+  clock.start();
+  RunStepOnly(index);
+  main_.Live().StepRan(index, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+}
+
+void FrmControl::RunStepOnly(int index) {
   grove::Tree& tree = main_.Tree();
   UserInterface& ui = main_.Ui();
   const bool autoPreview = tckAutoPreview_->isChecked();

@@ -41,15 +41,20 @@ class FrmControl : public ChildWindow {
   void ShowSeed(float seed);
   void ShowProgress(const ProgressState& progress);
   void ClickPreviewButton(int index);
+  // The "Live" box: each change of the parameters runs the steps again (kept in the
+  // settings).
+  bool LiveTicked() const;
 
  signals:
   void StepChanged(int step);
+  void LiveToggled(bool live);
 
  private:
   void btnCtrl_Click(int index);
   void btnPreview_Click(int index);
   void txtTreeSeed_Change(const QString& text);
   void RunStep(int index);
+  void RunStepOnly(int index);
   void ApplyEnabledStates();
 
   FrmMain& main_;
@@ -58,6 +63,7 @@ class FrmControl : public ChildWindow {
   QLineEdit* txtTreeSeed_;
   QPushButton* btnRandomSeed_;
   QCheckBox* tckAutoPreview_;
+  QCheckBox* tckLive_;
   std::array<QPushButton*, 4> btnCtrl_{};
   std::array<QPushButton*, 3> btnPreview_{};
   QLineEdit* txtProgress_;

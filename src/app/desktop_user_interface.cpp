@@ -35,6 +35,7 @@ void DesktopUserInterface::ShowWarning(const std::string& text) {
 }
 
 void DesktopUserInterface::ProcessPendingEvents() {
+  if (heldEvents_ > 0) return;
   QCoreApplication::processEvents();
 }
 

@@ -28,10 +28,13 @@ class DesktopUserInterface : public UserInterface {
   void RefreshAfterLoad() override;
   // ~/.local/share/Verdanix/Grovecraft on Linux, the same folder the command line uses.
   std::string DataFolder() override;
+  // While held, log lines and progress texts do not let pending events run (calls nest).
+  void HoldEvents(bool hold) { heldEvents_ += hold ? 1 : -1; }
 
  private:
   FrmMain& main_;
   int busyCursors_ = 0;
+  int heldEvents_ = 0;
 };
 
 }  // namespace grove::desktop

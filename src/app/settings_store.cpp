@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include "app/program_identity.h"
+
 #include <QSettings>
 #include <QStringList>
 
@@ -36,6 +38,14 @@ void WriteStoreValue(const std::string& application, const std::string& section,
 bool StoreHasKey(const std::string& application, const std::string& section,
                  const std::string& key) {
   return Store(application).contains(KeyPath(section, key));
+}
+
+bool ReadLiveRegeneration() {
+  return ReadStoreValue(ProgramTitle, PlacementSection, "LiveRegeneration", "0") == "1";
+}
+
+void WriteLiveRegeneration(bool live) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "LiveRegeneration", live ? "1" : "0");
 }
 
 }  // namespace grove::desktop

@@ -20,4 +20,9 @@ void WriteStoreValue(const std::string& application, const std::string& section,
 bool StoreHasKey(const std::string& application, const std::string& section,
                  const std::string& key);
 
+// The controller's "Live" box: "GrvSettings" / "LiveRegeneration", "1" ticked; unticked
+// while the key is missing or holds anything else.
+bool ReadLiveRegeneration();
+void WriteLiveRegeneration(bool live);
+
 }  // namespace grove::desktop

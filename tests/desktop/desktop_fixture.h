@@ -29,6 +29,8 @@ class DesktopTest : public ::testing::Test {
     WriteStoreValue("Verdanix", "Options", "OpenGL", "1");
     SetMessageBoxAnswerer([this](const MessageBoxRequest& request) {
       boxes.push_back(request);
+      // The unsaved-changes question: the test's answer, else Discard.
+      if (request.buttons.testFlag(QMessageBox::Discard)) return discardAnswer;
       return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
     SetFileDialogAnswerer([this](const FileDialogRequest& request) {
@@ -62,6 +64,7 @@ class DesktopTest : public ::testing::Test {
   std::vector<MessageBoxRequest> boxes;
   std::vector<FileDialogRequest> dialogs;
   QString dialogAnswer;
+  QMessageBox::StandardButton discardAnswer = QMessageBox::Discard;
 };
 
 }  // namespace grove::desktop::test
