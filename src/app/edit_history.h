@@ -18,6 +18,8 @@ class EditHistory : public QObject {
   Q_OBJECT
  public:
   explicit EditHistory(grove::Tree& tree, QObject* parent = nullptr);
+  // The stack empties itself as it goes; nobody hears of it.
+  ~EditHistory() override { stack_.blockSignals(true); }
 
   QUndoStack& Stack() { return stack_; }
 
