@@ -200,29 +200,31 @@ void FrmControl::ClickPreviewButton(int index) {
 }
 
 void FrmControl::RunStep(int index) {
-  QElapsedTimer clock;
-  clock.start();
-  RunStepOnly(index);
-  main_.Live().StepRan(index, static_cast<double>(clock.nsecsElapsed()) / 1e9);
-}
-
-void FrmControl::RunStepOnly(int index) {
   grove::Tree& tree = main_.Tree();
   UserInterface& ui = main_.Ui();
   const bool autoPreview = tckAutoPreview_->isChecked();
+  // How long the stage itself takes, without the preview: what a live run would repeat.
+  QElapsedTimer clock;
+  const auto stageRan = [&] {
+    main_.Live().StepRan(index, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  };
   switch (index) {
     case 0:
       SaveTreeFile(tree, ui, false, true);
+      clock.start();
       if (!CreateSkeleton(tree, ui)) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
         return;
       }
+      stageRan();
       if (autoPreview) ClickPreviewButton(0);
       SetControllerEnabled(1);
       break;
     case 1:
+      clock.start();
       SkinBranches(tree, ui);
+      stageRan();
       if (autoPreview) ClickPreviewButton(1);
       SetControllerEnabled(2);
       break;
@@ -231,8 +233,10 @@ void FrmControl::RunStepOnly(int index) {
         ui.ShowWarning(std::string(NoLeavesWarning));
         return;
       }
+      clock.start();
       GenerateLeaves(tree, ui);
       BuildLeafMeshes(tree, ui);
+      stageRan();
       if (autoPreview) ClickPreviewButton(2);
       SetControllerEnabled(3);
       break;

@@ -54,7 +54,6 @@ class FrmControl : public ChildWindow {
   void btnPreview_Click(int index);
   void txtTreeSeed_Change(const QString& text);
   void RunStep(int index);
-  void RunStepOnly(int index);
   void ApplyEnabledStates();
 
   FrmMain& main_;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 #include "app/controller_window.h"
@@ -60,10 +59,8 @@ void LiveRegeneration::StepRan(int step, double seconds) {
   stepSeconds_[step] = seconds;
   // A new skeleton makes the later steps' times stale until they run again.
   for (int later = step + 1; later < 3; ++later) stepSeconds_[later] = 0;
-  // What the controller generates now: a live run would redo it, so it may be its last.
+  // The controller generated anew: the next change runs again.
   haveLastRun_ = false;
-  const double full = std::accumulate(stepSeconds_, stepSeconds_ + step + 1, 0.0);
-  if (enabled_ && !paused_ && full > LivePauseSeconds) Pause(full);
 }
 
 void LiveRegeneration::ParametersChanged(bool) {
@@ -103,6 +100,7 @@ void LiveRegeneration::Run() {
   sinceRun_.start();
   QElapsedTimer clock;
   clock.start();
+  double stageSeconds = 0;
   const bool ran = main_.RunExclusive(
       "LiveRegeneration",
       [&] {
@@ -115,6 +113,8 @@ void LiveRegeneration::Run() {
         int reached = 0;
         {
           const HeldEvents held(ui);
+          QElapsedTimer stages;
+          stages.start();
           if (CreateSkeleton(work, ui)) {
             reached = 1;
             if (step >= 2) {
@@ -128,6 +128,7 @@ void LiveRegeneration::Run() {
             }
             TakeGeneratedModel(tree, std::move(work));
           }
+          stageSeconds = static_cast<double>(stages.nsecsElapsed()) / 1e9;
           if (reached != step) controller->SetControllerEnabled(reached);
           PreviewPort* preview = main_.Preview();
           if (reached > 0 && preview && preview->IsOpen()) preview->ShowStage(reached - 1);
@@ -140,7 +141,8 @@ void LiveRegeneration::Run() {
     return;
   }
   ++runs_;
-  lastRunSeconds_ = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  lastRunSeconds_ = stageSeconds;
+  lastRefreshSeconds_ = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   if (lastRunSeconds_ > LivePauseSeconds) Pause(lastRunSeconds_);
   emit Regenerated();
 }

@@ -2,9 +2,10 @@
 // parameters runs again the generation steps that had been run (up to the step the user
 // reached) and rebuilds the open preview. While a slider moves it runs at most once per
 // 100 ms, and once more when the slider settles. A run is never re-entered: a change that
-// comes during a run, or while other work runs on the tree, waits and then runs once. A
-// full run that takes over a second pauses live regeneration for that tree, with a line in
-// the message log.
+// comes during a run, or while other work runs on the tree, waits and then runs once. When
+// the steps of a run take over a second together, live regeneration pauses for that tree,
+// with a line in the message log. The steps decide, not the preview: their time grows with
+// the tree, while the preview's depends as much on the graphics system.
 #pragma once
 
 #include <QElapsedTimer>
@@ -31,8 +32,11 @@ class LiveRegeneration : public QObject {
   bool Paused() const { return paused_; }
   // A new tree: no longer paused, nothing waiting.
   void TreeReplaced();
-  // A step was run by hand in `seconds`; a slow full run pauses live regeneration.
+  // A step's stage was run by hand in `seconds` (its preview not counted). Only live runs
+  // decide the pause: a step run by hand lets events run while it works (the preview may
+  // repaint meanwhile), so its time says little about a live run's.
   void StepRan(int step, double seconds);
+  double StepSeconds(int step) const { return step >= 0 && step < 3 ? stepSeconds_[step] : 0; }
 
   // The parameters changed.
   void ParametersChanged(bool settled);
@@ -40,7 +44,9 @@ class LiveRegeneration : public QObject {
   void WorkFinished();
 
   int Runs() const { return runs_; }
+  // The steps of the last run, and the whole run with the preview's rebuild.
   double LastRunSeconds() const { return lastRunSeconds_; }
+  double LastRefreshSeconds() const { return lastRefreshSeconds_; }
 
  signals:
   // A live run finished and the open preview shows its result.
@@ -64,6 +70,7 @@ class LiveRegeneration : public QObject {
   double stepSeconds_[3] = {0, 0, 0};
   int runs_ = 0;
   double lastRunSeconds_ = 0;
+  double lastRefreshSeconds_ = 0;
 };
 
 }  // namespace grove::desktop

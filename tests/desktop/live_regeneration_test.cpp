@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 
 #include "app/controller_window.h"
 #include "app/live_regeneration.h"
@@ -17,6 +18,14 @@
 
 namespace grove::desktop::test {
 namespace {
+
+// Lets events run until `done` holds or `ms` have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(10);
+  return done();
+}
 
 class LiveRegenerationTest : public DesktopTest {
  protected:
@@ -68,12 +77,13 @@ TEST_F(LiveRegenerationTest, MovingLeafDensityRegeneratesTheLeavesAndThePreview)
   clock.start();
   density->setSliderDown(true);
   for (int k = 1; k <= 20; ++k) {
-    density->setSliderPosition(std::min(density->maximum(), density->value() + 4));
+    density->setSliderPosition(std::min(density->maximum(), density->sliderPosition() + 4));
     QTest::qWait(15);
   }
   density->setSliderDown(false);
   const qint64 moving = clock.elapsed();
-  QTRY_VERIFY_WITH_TIMEOUT(tree.LeafCount() != leaves && LeafLine() != line, 10000);
+  ASSERT_TRUE(WaitFor([&] { return tree.LeafCount() != leaves && LeafLine() != line; }, 10000))
+      << live.Runs() << " runs";
   QTest::qWait(3 * LiveIntervalMs);
   // At most once per 100 ms while moving, and once more when it settled.
   EXPECT_GE(runs, 1);
@@ -87,8 +97,8 @@ TEST_F(LiveRegenerationTest, MovingLeafDensityRegeneratesTheLeavesAndThePreview)
 
   // Undoing the drag regenerates the tree as it was.
   main->UndoAction()->trigger();
-  QTRY_COMPARE_WITH_TIMEOUT(tree.LeafCount(), leaves, 10000);
-  QTRY_COMPARE_WITH_TIMEOUT(OpenGLPreview().LeafCount, leaves, 10000);
+  EXPECT_TRUE(WaitFor(
+      [&] { return tree.LeafCount() == leaves && OpenGLPreview().LeafCount == leaves; }, 10000));
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -117,15 +127,17 @@ TEST_F(LiveRegenerationTest, ALargeTreePausesLiveRegenerationWithALogLine) {
   TickLive();
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
   ASSERT_EQ(main->Controller()->Step(), 3);
-  // A full run takes well over a second: live regeneration pauses for this tree.
-  EXPECT_TRUE(main->Live().Paused());
+  // A full run takes well over a second: the first change pauses live regeneration for this
+  // tree.
+  QTest::keyClick(Density(), Qt::Key_PageUp);
+  ASSERT_TRUE(WaitFor([&] { return main->Live().Paused(); }, 60000));
+  EXPECT_EQ(main->Live().Runs(), 1);
+  EXPECT_GT(main->Live().LastRunSeconds(), LivePauseSeconds);
   EXPECT_TRUE(main->Ui().Log().Text.find("Live regeneration paused for this tree: a full run "
                                          "took ") != std::string::npos);
-  const int branches = tree.BranchCount();
   QTest::keyClick(Density(), Qt::Key_PageUp);
   QTest::qWait(3 * LiveIntervalMs);
-  EXPECT_EQ(main->Live().Runs(), 0);
-  EXPECT_EQ(tree.BranchCount(), branches);
+  EXPECT_EQ(main->Live().Runs(), 1);
   // A new tree lifts the pause.
   main->NewFile();
   EXPECT_FALSE(main->Live().Paused());
