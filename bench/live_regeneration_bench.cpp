@@ -117,8 +117,10 @@ void Measure(const char* name, const std::function<void(grove::Tree&)>& build, i
   Report("  of which the leaf preview build and frame", previews.front(),
          {previews.begin() + 1, previews.end()});
   Report("  of which one full frame", frames.front(), {frames.begin() + 1, frames.end()});
-  std::printf("  live regeneration pauses itself for this tree (steps over 1 s): %s\n\n",
-              live.LastRunSeconds() > grove::desktop::LivePauseSeconds ? "yes" : "no");
+  std::printf(
+      "  last live run: steps %.1f ms, with the preview %.1f ms; preview open: %s; paused: %s\n\n",
+      live.LastRunSeconds() * 1e3, live.LastRefreshSeconds() * 1e3,
+      grove::PreviewOpen() ? "yes" : "no", live.Paused() ? "yes" : "no");
 }
 
 }  // namespace
@@ -131,7 +133,9 @@ int main(int argc, char** argv) {
   grove::desktop::SetMessageBoxAnswerer(
       [](const grove::desktop::MessageBoxRequest&) { return QMessageBox::Discard; });
   std::printf("Live regeneration: Leaf Density change -> three steps again -> leaf preview\n");
-  Measure("default tree", [](grove::Tree&) {}, 15);
-  Measure("large tree", [](grove::Tree& t) { grove::bench::BuildLargeBenchmarkTree(t); }, 3);
+  Measure(
+      "default tree", [](grove::Tree&) {}, 15);
+  Measure(
+      "large tree", [](grove::Tree& t) { grove::bench::BuildLargeBenchmarkTree(t); }, 3);
   return 0;
 }
