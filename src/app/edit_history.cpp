@@ -34,6 +34,8 @@ class ParameterStep : public QUndoCommand {
 
 EditHistory::EditHistory(grove::Tree& tree, QObject* parent)
     : QObject(parent), tree_(tree), stack_(this) {
+  // Each step holds two copies of the parameters (some kilobytes): the oldest steps go.
+  stack_.setUndoLimit(UndoLimit);
   StartFresh();
   connect(&stack_, &QUndoStack::indexChanged, this, &EditHistory::SavedStateChanged);
 }

@@ -14,6 +14,8 @@
 
 namespace grove::desktop {
 
+inline constexpr int UndoLimit = 500;
+
 class EditHistory : public QObject {
   Q_OBJECT
  public:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
@@ -53,6 +55,17 @@ class DesktopTest : public ::testing::Test {
 
   QPushButton* Button(const char* name) const {
     return main->Controller()->findChild<QPushButton*>(name);
+  }
+
+  // Triggers the menu entry with this caption (access key marks included).
+  void TriggerMenu(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions()) {
+      if (a->text() == caption) {
+        a->trigger();
+        return;
+      }
+    }
+    FAIL() << caption.toStdString();
   }
 
   // The message window's lines, newest first.

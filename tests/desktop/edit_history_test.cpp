@@ -68,15 +68,6 @@ class EditHistoryTest : public DesktopTest {
   }
   void Undo() const { main->UndoAction()->trigger(); }
   void Redo() const { main->RedoAction()->trigger(); }
-  void Trigger(QMenu* menu, const QString& caption) {
-    for (QAction* a : menu->actions()) {
-      if (a->text() == caption) {
-        a->trigger();
-        return;
-      }
-    }
-    FAIL() << caption.toStdString();
-  }
 };
 
 struct EditCase {
@@ -251,7 +242,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   GrowthControl<QCheckBox>("ldsideoffset")->click();
   ASSERT_TRUE(main->UndoAction()->isEnabled());
   dialogAnswer = GROVECRAFT_TEST_DATA "/desktop/fixture_oak.gtf";
-  Trigger(main->FileMenu(), "&Open");
+  TriggerMenu(main->FileMenu(), "&Open");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Save changes to GRV_Tree01?");
   EXPECT_EQ(tree.TreeName, "Fixture Oak");
@@ -260,7 +251,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo");
   EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - Fixture Oak");
   // File > New: the default tree, again with a fresh history and no question.
-  Trigger(main->FileMenu(), "&New");
+  TriggerMenu(main->FileMenu(), "&New");
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(tree.TreeName, "GRV_Tree01");
   EXPECT_EQ(Stack().count(), 0);
@@ -273,7 +264,7 @@ TEST_F(EditHistoryTest, SavingMarksTheTreeAsSavedUntilTheNextChange) {
   GrowthControl<QCheckBox>("ldsideoffset")->click();
   EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - GRV_Tree01*");
   dialogAnswer = QString::fromStdString(path);
-  Trigger(main->FileMenu(), "&Save");
+  TriggerMenu(main->FileMenu(), "&Save");
   EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - GRV_Tree01");
   // Back past the save and forward again to it.
   Undo();
