@@ -30,6 +30,7 @@
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/tree_parameters.h"
+#include "preview/gl_preview.h"
 #include "preview/preview_window.h"
 #include "support/large_tree.h"
 #include "support/null_ui.h"
@@ -121,6 +122,10 @@ void Measure(const char* name, const std::function<void(grove::Tree&)>& build, i
       "  last live run: steps %.1f ms, with the preview %.1f ms; preview open: %s; paused: %s\n\n",
       live.LastRunSeconds() * 1e3, live.LastRefreshSeconds() * 1e3,
       grove::PreviewOpen() ? "yes" : "no", live.Paused() ? "yes" : "no");
+  std::printf(
+      "  after the last live run: step %d, %d branches, %d leaves, preview shows %d leaves\n\n",
+      main->Controller()->Step(), tree.BranchCount(), tree.LeafCount(),
+      grove::OpenGLPreview().LeafCount);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ void LiveRegeneration::Run() {
   ++runs_;
   lastRunSeconds_ = stageSeconds;
   lastRefreshSeconds_ = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  if (lastRunSeconds_ > LivePauseSeconds) Pause(lastRunSeconds_);
+  if (lastRefreshSeconds_ > LivePauseSeconds) Pause(lastRefreshSeconds_);
   emit Regenerated();
 }
 

@@ -3,9 +3,8 @@
 // reached) and rebuilds the open preview. While a slider moves it runs at most once per
 // 100 ms, and once more when the slider settles. A run is never re-entered: a change that
 // comes during a run, or while other work runs on the tree, waits and then runs once. When
-// the steps of a run take over a second together, live regeneration pauses for that tree,
-// with a line in the message log. The steps decide, not the preview: their time grows with
-// the tree, while the preview's depends as much on the graphics system.
+// a run (its steps and the preview's rebuild) takes over a second, live regeneration pauses
+// for that tree, with a line in the message log.
 #pragma once
 
 #include <QElapsedTimer>

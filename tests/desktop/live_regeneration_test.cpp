@@ -132,7 +132,7 @@ TEST_F(LiveRegenerationTest, ALargeTreePausesLiveRegenerationWithALogLine) {
   QTest::keyClick(Density(), Qt::Key_PageUp);
   ASSERT_TRUE(WaitFor([&] { return main->Live().Paused(); }, 60000));
   EXPECT_EQ(main->Live().Runs(), 1);
-  EXPECT_GT(main->Live().LastRunSeconds(), LivePauseSeconds);
+  EXPECT_GT(main->Live().LastRefreshSeconds(), LivePauseSeconds);
   EXPECT_TRUE(main->Ui().Log().Text.find("Live regeneration paused for this tree: a full run "
                                          "took ") != std::string::npos);
   QTest::keyClick(Density(), Qt::Key_PageUp);
