@@ -134,6 +134,11 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   SetControllerEnabled(0);
 }
 
+FrmControl::~FrmControl() {
+  // The seed box would report its edit as the focus leaves it while the windows go.
+  txtTreeSeed_->disconnect(this);
+}
+
 void FrmControl::SetControllerEnabled(int buttonPressed) {
   step_ = std::clamp(buttonPressed, 0, 3);
   ApplyEnabledStates();

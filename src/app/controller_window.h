@@ -25,6 +25,7 @@ class FrmControl : public ChildWindow {
   Q_OBJECT
  public:
   explicit FrmControl(FrmMain& main);
+  ~FrmControl() override;
 
   // Step 0 nothing generated, 1 skeleton, 2 skinned, 3 leaves: step button i is enabled
   // when the step is at least i, preview button i - 1 when it is at least i, and the main

@@ -51,7 +51,10 @@ FrmMain::FrmMain(grove::Tree& tree, bool useOpenGL)
   UpdateTitle();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+  // The controller goes while this window is whole: its seed box may still report its edit.
+  delete controller_.data();
+}
 
 void FrmMain::BuildMenus() {
   fileMenu_ = menuBar()->addMenu("&File");
