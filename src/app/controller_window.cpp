@@ -1,6 +1,7 @@
 #include "app/controller_window.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/live_regeneration.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "app/twips.h"
@@ -30,8 +32,10 @@ namespace grove::desktop {
 namespace {
 
 constexpr double CaptionPoints = 6.75;
+constexpr const char* SeedCaption = "Seed";
 constexpr double ClientWidth = 2895;
-constexpr double ClientHeight = 2895;
+// Five rows of buttons: the four steps and, under them, the Live box.
+constexpr double ClientHeight = 3375;
 constexpr std::array<const char*, 4> StepCaptions = {"Create Skeleton", "Skin Trunk && Branches",
                                                      "Generate Leaves", "Export to Verdanix"};
 
@@ -79,6 +83,14 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   btnRandomSeed_ = Place(new QPushButton("RND"), client, "btnRandomSeed", 1320, 120, 495, 285);
   tckAutoPreview_ = Place(new QCheckBox("Auto"), client, "tckAutoPreview", 2040, 150, 735, 255);
   tckAutoPreview_->setChecked(true);
+  // Under the step buttons: the steps run again after each change.
+  tckLive_ = Place(new QCheckBox("Live"), client, "tckLive", 180, 2460, 1635, 255);
+  tckLive_->setChecked(ReadLiveRegeneration());
+  tckLive_->setToolTip("Run the steps again after each change of the tree");
+  connect(tckLive_, &QCheckBox::toggled, this, [this](bool live) {
+    WriteLiveRegeneration(live);
+    emit LiveToggled(live);
+  });
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "btnCtrl" + QByteArray::number(i);
     btnCtrl_[i] = Place(new QPushButton(StepCaptions[i]), client, name.constData(), 120,
@@ -112,7 +124,8 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
         Place(new QPushButton("Preview"), client, name.constData(), 1920, 480 + 480 * i, 735, 375);
     connect(btnPreview_[i], &QPushButton::clicked, this, [this, i] { btnPreview_Click(i); });
   }
-  txtProgress_ = Place(new QLineEdit, client, "txtProgress", 0, 2400, ClientWidth, 285);
+  txtProgress_ =
+      Place(new QLineEdit, client, "txtProgress", 0, ClientHeight - 495, ClientWidth, 285);
   txtProgress_->setReadOnly(true);
   txtProgress_->setFocusPolicy(Qt::NoFocus);
   txtProgress_->setAlignment(Qt::AlignCenter);
@@ -121,13 +134,20 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   yellow.setColor(QPalette::Text, Qt::black);
   txtProgress_->setPalette(yellow);
   txtProgress_->hide();
-  barProgress_ = Place(new QProgressBar, client, "barProgress", 0, 2640, ClientWidth, 255);
+  barProgress_ =
+      Place(new QProgressBar, client, "barProgress", 0, ClientHeight - 255, ClientWidth, 255);
   barProgress_->setRange(0, 100);
   barProgress_->setTextVisible(false);
   barProgress_->hide();
 
-  connect(btnRandomSeed_, &QPushButton::clicked, this, [this] { NewSeed(); });
+  connect(btnRandomSeed_, &QPushButton::clicked, this, [this] {
+    NewSeed();
+    main_.History().Changed(SeedCaption, true);
+  });
   connect(txtTreeSeed_, &QLineEdit::textChanged, this, &FrmControl::txtTreeSeed_Change);
+  // Typing a seed is one change, complete when the box is left or Enter is pressed.
+  connect(txtTreeSeed_, &QLineEdit::editingFinished, this,
+          [this] { main_.History().Changed(SeedCaption, true); });
   connect(txtTreeSeed_, &QLineEdit::textChanged, this,
           [this] { FitTextToBox(txtTreeSeed_, CaptionPoints); });
   setWidget(client);
@@ -138,6 +158,11 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   // window sits in its area.
   NewSeed();
   SetControllerEnabled(0);
+}
+
+FrmControl::~FrmControl() {
+  // The seed box would report its edit as the focus leaves it while the windows go.
+  txtTreeSeed_->disconnect(this);
 }
 
 void FrmControl::SetControllerEnabled(int buttonPressed) {
@@ -158,6 +183,11 @@ void FrmControl::ApplyEnabledStates() {
   btnRandomSeed_->setEnabled(!locked_);
   tckAutoPreview_->setEnabled(!locked_);
   spnThreads_->setEnabled(!locked_);
+  tckLive_->setEnabled(!locked_);
+}
+
+bool FrmControl::LiveTicked() const {
+  return tckLive_->isChecked();
 }
 
 void FrmControl::NewSeed() {
@@ -177,6 +207,7 @@ void FrmControl::txtTreeSeed_Change(const QString& text) {
   // Only a positive number that a single can hold becomes the seed.
   if (value > 0 && value <= std::numeric_limits<float>::max()) {
     main_.Tree().TreeSeed = static_cast<float>(value);
+    main_.History().Changed(SeedCaption, false);
   }
 }
 
@@ -204,19 +235,28 @@ void FrmControl::RunStep(int index) {
   grove::Tree& tree = main_.Tree();
   UserInterface& ui = main_.Ui();
   const bool autoPreview = tckAutoPreview_->isChecked();
+  // How long the stage itself takes, without the preview: what a live run would repeat.
+  QElapsedTimer clock;
+  const auto stageRan = [&] {
+    main_.Live().StepRan(index, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  };
   switch (index) {
     case 0:
       SaveTreeFile(tree, ui, false, true);
+      clock.start();
       if (!CreateSkeleton(tree, ui)) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
         return;
       }
+      stageRan();
       if (autoPreview) ClickPreviewButton(0);
       SetControllerEnabled(1);
       break;
     case 1:
+      clock.start();
       SkinBranches(tree, ui);
+      stageRan();
       if (autoPreview) ClickPreviewButton(1);
       SetControllerEnabled(2);
       break;
@@ -225,8 +265,10 @@ void FrmControl::RunStep(int index) {
         ui.ShowWarning(std::string(NoLeavesWarning));
         return;
       }
+      clock.start();
       GenerateLeaves(tree, ui);
       BuildLeafMeshes(tree, ui);
+      stageRan();
       if (autoPreview) ClickPreviewButton(2);
       SetControllerEnabled(3);
       break;

@@ -26,6 +26,7 @@ class FrmControl : public ChildWindow {
   Q_OBJECT
  public:
   explicit FrmControl(FrmMain& main);
+  ~FrmControl() override;
 
   // Step 0 nothing generated, 1 skeleton, 2 skinned, 3 leaves: step button i is enabled
   // when the step is at least i, preview button i - 1 when it is at least i, and the main
@@ -42,9 +43,13 @@ class FrmControl : public ChildWindow {
   void ShowSeed(float seed);
   void ShowProgress(const ProgressState& progress);
   void ClickPreviewButton(int index);
+  // The "Live" box: each change of the parameters runs the steps again (kept in the
+  // settings).
+  bool LiveTicked() const;
 
  signals:
   void StepChanged(int step);
+  void LiveToggled(bool live);
 
  private:
   void btnCtrl_Click(int index);
@@ -60,6 +65,7 @@ class FrmControl : public ChildWindow {
   QPushButton* btnRandomSeed_;
   QCheckBox* tckAutoPreview_;
   QSpinBox* spnThreads_;  // the threads of the stages and exports, kept in the settings
+  QCheckBox* tckLive_;
   std::array<QPushButton*, 4> btnCtrl_{};
   std::array<QPushButton*, 3> btnPreview_{};
   QLineEdit* txtProgress_;

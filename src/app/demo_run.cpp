@@ -1,6 +1,7 @@
 #include "app/demo_run.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -120,6 +121,16 @@ void TakeScreenshots(FrmMain& main, const QDir& dir) {
   Settle(300);
   Grab(dir.filePath("grovecraft-menu-view.png"));
   main.ViewMenu()->hide();
+  // The Edit menu names the change it would take back: one made through the growth settings
+  // window, and undone again once the picture is taken.
+  auto* growth = main.findChild<growth::FrmIterations*>("frmIterations");
+  auto* offset = growth ? qobject_cast<QCheckBox*>(growth->Control("ldsideoffset")) : nullptr;
+  if (offset && offset->isEnabled()) offset->click();
+  main.menuBar()->setActiveAction(main.EditMenu()->menuAction());
+  Settle(300);
+  Grab(dir.filePath("grovecraft-menu-edit.png"));
+  main.EditMenu()->hide();
+  if (main.UndoAction()->isEnabled()) main.UndoAction()->trigger();
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ struct ProgramOptions {
   // Presses "Create Skeleton", "Skin Trunk && Branches" and "Generate Leaves" in turn.
   bool DemoRun = false;
   // Saves grovecraft-main.png with the main window, grovecraft-menu-file.png with File and
-  // its Export submenu open, and grovecraft-menu-view.png with the View menu open into this
-  // folder, then ends the program. Empty: no pictures.
+  // its Export submenu open, grovecraft-menu-view.png with the View menu open and
+  // grovecraft-menu-edit.png with the Edit menu open over one change (undone afterwards)
+  // into this folder, then ends the program. Empty: no pictures.
   QString ScreenshotFolder;
   // Ends the program once the start-up time was printed.
   bool StartupTime = false;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <utility>
 
 #include "app/controller_window.h"
 #include "app/file_dialogs.h"
@@ -19,11 +20,27 @@ DesktopUserInterface::~DesktopUserInterface() {
 }
 
 void DesktopUserInterface::ShowLog(const MessageLog& log, const std::vector<std::string>&) {
+  if (heldEvents_ > 0) {
+    logBehind_ = true;
+    return;
+  }
   main_.OpenMessages().ShowLogText(log.Text);
 }
 
 void DesktopUserInterface::ShowProgress(const ProgressState& progress) {
+  if (heldEvents_ > 0) {
+    progressBehind_ = true;
+    return;
+  }
   if (FrmControl* controller = main_.Controller()) controller->ShowProgress(progress);
+}
+
+void DesktopUserInterface::HoldEvents(bool hold) {
+  heldEvents_ += hold ? 1 : -1;
+  if (heldEvents_ > 0) return;
+  heldEvents_ = 0;
+  if (std::exchange(logBehind_, false)) ShowLog(Log(), {});
+  if (std::exchange(progressBehind_, false)) ShowProgress(Progress());
 }
 
 void DesktopUserInterface::ShowErrorBox(const std::string& text) {
@@ -35,6 +52,7 @@ void DesktopUserInterface::ShowWarning(const std::string& text) {
 }
 
 void DesktopUserInterface::ProcessPendingEvents() {
+  if (heldEvents_ > 0) return;
   QCoreApplication::processEvents();
 }
 

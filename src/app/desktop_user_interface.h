@@ -28,10 +28,17 @@ class DesktopUserInterface : public UserInterface {
   void RefreshAfterLoad() override;
   // ~/.local/share/Verdanix/Grovecraft on Linux, the same folder the command line uses.
   std::string DataFolder() override;
+  // While held, log lines and progress texts do not let pending events run, and the message
+  // window and the progress bar are brought up to date once, when the hold ends (calls
+  // nest).
+  void HoldEvents(bool hold);
 
  private:
   FrmMain& main_;
   int busyCursors_ = 0;
+  int heldEvents_ = 0;
+  bool logBehind_ = false;
+  bool progressBehind_ = false;
 };
 
 }  // namespace grove::desktop

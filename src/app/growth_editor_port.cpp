@@ -1,8 +1,10 @@
 #include "app/growth_editor_port.h"
 
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 #include "app/child_window.h"
 #include "app/main_window.h"
@@ -35,6 +37,8 @@ class GrowthEditorPort : public EditorPort {
     frame_->setFixedSize(
         TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips));
     form_->setEnabled(!locked_);
+    form_->SetChangeReport(report_);
+    form_->SetFollowDrags(followDrags_);
     frame_->show();
   }
 
@@ -42,6 +46,30 @@ class GrowthEditorPort : public EditorPort {
     if (!form_) return;
     form_->CloseDial();
     form_->SetLists();
+  }
+
+  void RefreshAfterEdit() override {
+    if (!form_) return;
+    const int iteration = form_->IterationList()->currentRow();
+    const int branch = form_->BranchList()->currentRow();
+    form_->CloseDial();
+    form_->SetLists();
+    if (iteration > 0 && iteration < form_->IterationList()->count()) {
+      form_->IterationList()->setCurrentRow(iteration);
+    }
+    if (branch > 0 && branch < form_->BranchList()->count()) {
+      form_->BranchList()->setCurrentRow(branch);
+    }
+  }
+
+  void SetChangeReport(std::function<void(const std::string&, bool)> report) override {
+    report_ = std::move(report);
+    if (form_) form_->SetChangeReport(report_);
+  }
+
+  void SetFollowDrags(bool follow) override {
+    followDrags_ = follow;
+    if (form_) form_->SetFollowDrags(follow);
   }
 
   void SetLocked(bool locked) override {
@@ -57,6 +85,8 @@ class GrowthEditorPort : public EditorPort {
   QPointer<ChildWindow> frame_;
   QPointer<growth::FrmIterations> form_;
   bool locked_ = false;
+  bool followDrags_ = false;
+  growth::ChangeReport report_;
 };
 
 }  // namespace

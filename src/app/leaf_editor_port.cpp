@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 #include "app/child_window.h"
 #include "app/main_window.h"
@@ -58,7 +59,19 @@ class LeafEditorPort : public EditorPort {
     window_->setFixedSize(window_->sizeHint());
     main_.PlaceChildWindow(*window_, LayoutWindow::LeafEditor, false);
     form_->UpdateAll();
+    form_->SetChangeReport(report_);
+    form_->SetFollowDrags(followDrags_);
     window_->show();
+  }
+
+  void SetChangeReport(std::function<void(const std::string&, bool)> report) override {
+    report_ = std::move(report);
+    if (form_) form_->SetChangeReport(report_);
+  }
+
+  void SetFollowDrags(bool follow) override {
+    followDrags_ = follow;
+    if (form_) form_->SetFollowDrags(follow);
   }
 
   void RefreshAfterLoad() override {
@@ -80,6 +93,8 @@ class LeafEditorPort : public EditorPort {
   std::shared_ptr<leafedit::LeafPictures> pictures_;
   QPointer<ChildWindow> window_;
   QPointer<leafedit::frmLeaf> form_;
+  bool followDrags_ = false;
+  leafedit::ChangeReport report_;
 };
 
 }  // namespace

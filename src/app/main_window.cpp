@@ -13,6 +13,8 @@
 #include "app/about_window.h"
 #include "app/controller_window.h"
 #include "app/gltf_export_dialog.h"
+#include "app/live_regeneration.h"
+#include "app/message_boxes.h"
 #include "app/message_window.h"
 #include "app/program_art.h"
 #include "app/program_identity.h"
@@ -26,6 +28,7 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
+#include "model/templates.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
 
@@ -39,13 +42,29 @@ FrmMain::FrmMain(grove::Tree& tree, bool useOpenGL)
   mdiArea_ = new QMdiArea;
   mdiArea_->setBackground(QColor(112, 112, 112));
   setCentralWidget(mdiArea_);
+  history_ = new EditHistory(tree_, this);
+  history_->RefreshWindows = [this] { RefreshAfterEdit(); };
+  live_ = new LiveRegeneration(*this);
+  connect(history_, &EditHistory::ParametersChanged, live_, &LiveRegeneration::ParametersChanged);
+  connect(history_, &EditHistory::ParametersChanged, this, [this] { UpdateTitle(); });
+  connect(history_, &EditHistory::SavedStateChanged, this, [this] {
+    UpdateTitle();
+    UpdateEditActions();
+  });
+  connect(this, &FrmMain::WorkFinished, live_, &LiveRegeneration::WorkFinished);
   BuildMenus();
+  UpdateTitle();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+  // The controller goes while this window is whole: its seed box may still report its edit.
+  delete controller_.data();
+}
 
 void FrmMain::BuildMenus() {
   fileMenu_ = menuBar()->addMenu("&File");
+  QAction* newTree = fileMenu_->addAction("&New", this, [this] { NewFile(); });
+  newTree->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   QAction* open = fileMenu_->addAction("&Open", this, [this] { OpenFile(); });
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   presetMenu_ = fileMenu_->addMenu("New from &Preset");
@@ -64,6 +83,21 @@ void FrmMain::BuildMenus() {
   exportMenu_->addAction("&glTF 2.0 (*.glb)", this, [this] { ExportGltf(); });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Exit", this, [this] { ExitNow(); });
+
+  editMenu_ = menuBar()->addMenu("&Edit");
+  undoAction_ = editMenu_->addAction("&Undo", this, [this] {
+    if (!busy_) history_->Undo();
+  });
+  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction_ = editMenu_->addAction("&Redo", this, [this] {
+    if (!busy_) history_->Redo();
+  });
+  redoAction_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // The shortcuts work in every child window, as the menu's own do.
+  for (QAction* action : {undoAction_, redoAction_}) {
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  }
 
   viewMenu_ = menuBar()->addMenu("&View");
   viewMenu_->addAction("&Iterations", this, [this] {
@@ -100,6 +134,7 @@ void FrmMain::Load() {
   if (growthEditor_) growthEditor_->Show();
   OpenMessages();
   WriteStartupLines(ui_, QDateTime::currentDateTime());
+  history_->StartFresh();
 }
 
 void FrmMain::OpenController() {
@@ -109,6 +144,8 @@ void FrmMain::OpenController() {
     exportReady_ = step >= 3;
     ApplyEnabledStates();
   });
+  connect(controller_, &FrmControl::LiveToggled, this, [this](bool live) { SetLive(live); });
+  SetLive(controller_->LiveTicked());
   mdiArea_->addSubWindow(controller_);
   controller_->show();
   PlaceChildWindow(*controller_, LayoutWindow::Controller, false);
@@ -167,8 +204,48 @@ LayoutSizes FrmMain::FirstRunSizes() const {
 }
 
 void FrmMain::SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf) {
-  growthEditor_ = std::move(growth);
+  SetGrowthEditor(std::move(growth));
+  SetLeafEditor(std::move(leaf));
+}
+
+void FrmMain::SetLeafEditor(std::unique_ptr<EditorPort> leaf) {
   leafEditor_ = std::move(leaf);
+  ConnectEditor(leafEditor_.get());
+}
+
+void FrmMain::SetGrowthEditor(std::unique_ptr<EditorPort> growth) {
+  growthEditor_ = std::move(growth);
+  ConnectEditor(growthEditor_.get());
+}
+
+void FrmMain::ConnectEditor(EditorPort* editor) {
+  if (!editor) return;
+  editor->SetChangeReport(
+      [this](const std::string& caption, bool settled) { history_->Changed(caption, settled); });
+  editor->SetFollowDrags(live_->Enabled());
+}
+
+void FrmMain::SetLive(bool live) {
+  for (EditorPort* editor : {growthEditor_.get(), leafEditor_.get()}) {
+    if (editor) editor->SetFollowDrags(live);
+  }
+  live_->SetEnabled(live);
+}
+
+void FrmMain::UpdateEditActions() {
+  if (!undoAction_) return;
+  const QUndoStack& stack = history_->Stack();
+  undoAction_->setText(stack.canUndo() ? "&Undo " + stack.undoText() : QString("&Undo"));
+  redoAction_->setText(stack.canRedo() ? "&Redo " + stack.redoText() : QString("&Redo"));
+  undoAction_->setEnabled(!busy_ && stack.canUndo());
+  redoAction_->setEnabled(!busy_ && stack.canRedo());
+}
+
+void FrmMain::UpdateTitle() {
+  QString title = ProgramTitle;
+  if (!tree_.TreeName.empty()) title += " - " + QString::fromStdString(tree_.TreeName);
+  if (history_ && history_->Unsaved()) title += "*";
+  if (windowTitle() != title) setWindowTitle(title);
 }
 
 void FrmMain::ApplyEnabledStates() {
@@ -178,11 +255,24 @@ void FrmMain::ApplyEnabledStates() {
     for (QAction* action : menu->actions()) action->setEnabled(!busy_);
   }
   if (exportMenu_) exportMenu_->menuAction()->setEnabled(!busy_ && exportReady_);
+  if (editMenu_) editMenu_->menuAction()->setEnabled(!busy_);
+  UpdateEditActions();
 }
 
-bool FrmMain::RunExclusive(std::string_view moduleName, const std::function<void()>& work) {
+bool FrmMain::RunExclusive(std::string_view moduleName, const std::function<void()>& work,
+                           bool lockWindows) {
   if (busy_) return false;
   busy_ = true;
+  if (!lockWindows) {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      ui_.ReportError(moduleName, e.what());
+    }
+    busy_ = false;
+    emit WorkFinished();
+    return true;
+  }
   ApplyEnabledStates();
   if (controller_) controller_->SetLocked(true);
   for (EditorPort* editor : {growthEditor_.get(), leafEditor_.get()}) {
@@ -201,6 +291,7 @@ bool FrmMain::RunExclusive(std::string_view moduleName, const std::function<void
   if (controller_) controller_->SetLocked(false);
   busy_ = false;
   ApplyEnabledStates();
+  emit WorkFinished();
   return true;
 }
 
@@ -212,16 +303,52 @@ void FrmMain::RefreshAfterLoad() {
   }
   if (growthEditor_) growthEditor_->RefreshAfterLoad();
   if (leafEditor_) leafEditor_->RefreshAfterLoad();
+  live_->TreeReplaced();
+  history_->StartFresh();
+}
+
+void FrmMain::RefreshAfterEdit() {
+  if (controller_) controller_->ShowSeed(tree_.TreeSeed);
+  if (growthEditor_) growthEditor_->RefreshAfterEdit();
+  if (leafEditor_) leafEditor_->RefreshAfterEdit();
+  UpdateTitle();
+}
+
+bool FrmMain::ConfirmDiscard() {
+  history_->Settle();
+  if (!history_->Unsaved()) return true;
+  const QString name =
+      tree_.TreeName.empty() ? QString("this tree") : QString::fromStdString(tree_.TreeName);
+  const QMessageBox::StandardButton answer = ShowMessageBox(
+      this, QMessageBox::Question, "Save changes to " + name + "?",
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  // A cancelled save dialog or a failed write keeps the tree.
+  if (!SaveTreeFile(tree_, ui_, false, false)) return false;
+  history_->MarkSaved();
+  return true;
+}
+
+void FrmMain::NewFile() {
+  RunExclusive("NewTree", [this] {
+    if (!ConfirmDiscard()) return;
+    BuildDefaultTree(tree_);
+    if (controller_) controller_->NewSeed();
+    RefreshAfterLoad();
+  });
 }
 
 bool FrmMain::LoadTree(const std::string& path, bool asNewTree) {
-  if (!OpenTreeFile(tree_, ui_, path)) return false;
+  // A ready tree is loaded with its pictures from its own folder.
+  if (!OpenTreeFile(tree_, ui_, path, asNewTree)) return false;
   if (asNewTree) MarkAsNewTree(tree_);
   return true;
 }
 
 void FrmMain::OpenFile() {
   RunExclusive("OpenTreeFile", [this] {
+    if (!ConfirmDiscard()) return;
     const std::string path = ui_.ShowOpenDialog(tree_.FilePath, std::string(TreeFileFilter));
     if (!path.empty()) LoadTree(path, false);
   });
@@ -229,6 +356,7 @@ void FrmMain::OpenFile() {
 
 void FrmMain::NewFromPreset(const std::string& name) {
   RunExclusive("OpenTreeFile", [this, &name] {
+    if (!ConfirmDiscard()) return;
     const std::string path = PresetPath(presetFolder_, name);
     if (path.empty()) {
       ui_.ReportError("OpenTreeFile",
@@ -241,8 +369,10 @@ void FrmMain::NewFromPreset(const std::string& name) {
 }
 
 void FrmMain::SaveFile(bool forceDialog) {
-  RunExclusive("SaveTreeFile",
-               [this, forceDialog] { SaveTreeFile(tree_, ui_, forceDialog, false); });
+  RunExclusive("SaveTreeFile", [this, forceDialog] {
+    history_->Settle();
+    if (SaveTreeFile(tree_, ui_, forceDialog, false)) history_->MarkSaved();
+  });
 }
 
 void FrmMain::Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&)) {
@@ -272,6 +402,7 @@ std::function<void()>& FrmMain::ExitHandler() {
 
 void FrmMain::ExitNow() {
   if (busy_) return;
+  if (!ConfirmDiscard()) return;
   ExitHandler()();
 }
 
@@ -280,6 +411,10 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     // A stage is running on the tree; the window closes once it has finished.
     event->ignore();
     QApplication::beep();
+    return;
+  }
+  if (!ConfirmDiscard()) {
+    event->ignore();
     return;
   }
   if (controller_) controller_->AllowClose();

@@ -12,16 +12,20 @@
 
 #include "app/controller_window.h"
 #include "app/desktop_user_interface.h"
+#include "app/edit_history.h"
 #include "app/first_run_layout.h"
 #include "app/message_window.h"
 #include "app/window_ports.h"
 #include "model/tree.h"
 
 class QAction;
+class QCloseEvent;
 class QMdiArea;
 class QMenu;
 
 namespace grove::desktop {
+
+class LiveRegeneration;
 
 class FrmMain : public QMainWindow {
   Q_OBJECT
@@ -47,9 +51,14 @@ class FrmMain : public QMainWindow {
   void SetPreview(std::unique_ptr<PreviewPort> preview) { preview_ = std::move(preview); }
   PreviewPort* Preview() const { return preview_.get(); }
   void SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf);
-  void SetLeafEditor(std::unique_ptr<EditorPort> leaf) { leafEditor_ = std::move(leaf); }
-  void SetGrowthEditor(std::unique_ptr<EditorPort> growth) { growthEditor_ = std::move(growth); }
+  void SetLeafEditor(std::unique_ptr<EditorPort> leaf);
+  void SetGrowthEditor(std::unique_ptr<EditorPort> growth);
   EditorPort* GrowthEditor() const { return growthEditor_.get(); }
+  EditorPort* LeafEditor() const { return leafEditor_.get(); }
+
+  // The history of the parameters behind Edit > Undo and Redo.
+  EditHistory& History() { return *history_; }
+  LiveRegeneration& Live() { return *live_; }
 
   // Puts a child window's frame where it belongs as it opens: at its stored placement (with
   // its size when withSize), or, while the store holds none, where the first-run layout
@@ -60,6 +69,9 @@ class FrmMain : public QMainWindow {
   LayoutSizes FirstRunSizes() const;
 
   QMenu* FileMenu() const { return fileMenu_; }
+  QMenu* EditMenu() const { return editMenu_; }
+  QAction* UndoAction() const { return undoAction_; }
+  QAction* RedoAction() const { return redoAction_; }
   QMenu* ExportMenu() const { return exportMenu_; }
   QMenu* PresetMenu() const { return presetMenu_; }
   QMenu* ViewMenu() const { return viewMenu_; }
@@ -67,14 +79,23 @@ class FrmMain : public QMainWindow {
 
   // Runs work that reads or changes the tree (a stage, a preview build, an export, a file
   // operation) with the controller's commands, the menus and the editors disabled, and the
-  // windows still repainting. A call while another runs is ignored and returns false.
-  bool RunExclusive(std::string_view moduleName, const std::function<void()>& work);
+  // windows still repainting. A call while another runs is ignored and returns false. With
+  // lockWindows false nothing is disabled (live regeneration, which lets no events run):
+  // only other work is kept from starting.
+  bool RunExclusive(std::string_view moduleName, const std::function<void()>& work,
+                    bool lockWindows = true);
   bool IsBusy() const { return busy_; }
 
   // After a tree file was loaded: closes the preview, shows the seed, sets the controller
-  // back to its first step and refreshes the editors.
+  // back to its first step, refreshes the editors and starts a fresh edit history. Every
+  // way of putting a new tree into the record ends here.
   void RefreshAfterLoad();
+  // After an undo or a redo: the seed and both editors show the parameters again; the
+  // generated model and the controller's step stay.
+  void RefreshAfterEdit();
 
+  // File > New: the default tree with a new seed, after the unsaved-changes question.
+  void NewFile();
   void OpenFile();
   // File > New from Preset: loads the ready tree `name` as File > Open loads a file, then
   // leaves the tree without a file of its own, so File > Save asks for a name.
@@ -85,10 +106,18 @@ class FrmMain : public QMainWindow {
   bool LoadTree(const std::string& path, bool asNewTree);
   void SaveFile(bool forceDialog);
   void ShowAbout();
-  // File > Exit: ends the program at once; the child windows do not save their placement.
+  // File > Exit: ends the program at once, after the unsaved-changes question; the child
+  // windows do not save their placement.
   void ExitNow();
+  // With unsaved changes asks "Save changes to <tree>?" (Save, Discard, Cancel): true when
+  // the caller may replace the tree (saved or discarded), false to keep it.
+  bool ConfirmDiscard();
   // How File > Exit ends the program; tests replace it.
   static std::function<void()>& ExitHandler();
+
+ signals:
+  // Work run through RunExclusive finished.
+  void WorkFinished();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -96,6 +125,10 @@ class FrmMain : public QMainWindow {
  private:
   void BuildMenus();
   void BuildPresetMenu();
+  void ConnectEditor(EditorPort* editor);
+  void UpdateEditActions();
+  void UpdateTitle();
+  void SetLive(bool live);
   void OpenController();
   void ApplyEnabledStates();
   void Export(std::string_view moduleName, bool (*exporter)(grove::Tree&, UserInterface&));
@@ -111,7 +144,12 @@ class FrmMain : public QMainWindow {
   std::unique_ptr<PreviewPort> preview_;
   std::unique_ptr<EditorPort> growthEditor_;
   std::unique_ptr<EditorPort> leafEditor_;
+  EditHistory* history_ = nullptr;
+  LiveRegeneration* live_ = nullptr;
   QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   QMenu* exportMenu_ = nullptr;
   QMenu* presetMenu_ = nullptr;
   std::string presetFolder_;

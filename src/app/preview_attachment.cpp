@@ -25,6 +25,7 @@ class PreviewWindowPort : public desktop::PreviewPort {
   explicit PreviewWindowPort(desktop::FrmMain& main) : main_(main) {}
   void ShowStage(int stage) override { ClickPreviewButton(main_.Tree(), main_.Ui(), stage); }
   void ResetPreview() override { grove::ResetPreview(); }
+  bool IsOpen() const override { return PreviewOpen(); }
   void SetLocked(bool locked) override {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
   }

@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include "app/program_identity.h"
+
 #include <QSettings>
 #include <QStringList>
 
@@ -50,6 +52,14 @@ int ReadThreadSetting() {
 
 void WriteThreadSetting(int threads) {
   WriteStoreValue(ProgramTitle, PlacementSection, "Threads", std::to_string(threads));
+}
+
+bool ReadLiveRegeneration() {
+  return ReadStoreValue(ProgramTitle, PlacementSection, "LiveRegeneration", "0") == "1";
+}
+
+void WriteLiveRegeneration(bool live) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "LiveRegeneration", live ? "1" : "0");
 }
 
 }  // namespace grove::desktop

@@ -26,4 +26,9 @@ bool StoreHasKey(const std::string& application, const std::string& section,
 int ReadThreadSetting();
 void WriteThreadSetting(int threads);
 
+// The controller's "Live" box: "GrvSettings" / "LiveRegeneration", "1" ticked; unticked
+// while the key is missing or holds anything else.
+bool ReadLiveRegeneration();
+void WriteLiveRegeneration(bool live);
+
 }  // namespace grove::desktop

@@ -3,6 +3,9 @@
 // menu entries do nothing.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace grove::desktop {
 
 class PreviewPort {
@@ -18,6 +21,8 @@ class PreviewPort {
   // A stage, a preview build or an export runs: nothing in the window may start work or
   // change the tree until it is unlocked.
   virtual void SetLocked(bool) {}
+  // The preview window is open.
+  virtual bool IsOpen() const { return false; }
 };
 
 class EditorPort {
@@ -27,7 +32,15 @@ class EditorPort {
   virtual void Show() = 0;
   // The tree's parameters were replaced by a loaded file.
   virtual void RefreshAfterLoad() = 0;
+  // The parameters were put back by an undo or a redo: the controls show them again, and
+  // what the user was looking at (an iteration, a branch) stays where it still exists.
+  virtual void RefreshAfterEdit() { RefreshAfterLoad(); }
   virtual void SetLocked(bool locked) = 0;
+  // Tells the edit history of each change the window makes to the parameters: its name
+  // and whether it is complete (false while a drag goes on).
+  virtual void SetChangeReport(std::function<void(const std::string&, bool)>) {}
+  // While set, dragged sliders write their fields as they move (live regeneration).
+  virtual void SetFollowDrags(bool) {}
 };
 
 }  // namespace grove::desktop

@@ -339,9 +339,11 @@ void BuildLeafPreview(Tree& tree, UserInterface& ui) {
         glColor3f(plain[0], plain[1], plain[2]);
       }
     });
+    m.State.LeafCount = 0;
     if (block.Size > 0) {
       ListCompiler compiler(block.First, ui, surface);
       WalkLeafLists(tree, compiler);
+      m.State.LeafCount = tree.LeafCount();
     }
     surface->doneCurrent();
   }

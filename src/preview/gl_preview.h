@@ -48,6 +48,7 @@ struct OpenGLPreviewState {
   int BranchBlockSize = 0;  // names in the block, set-up list included; 0: none
   int LeafBlockSize = 0;
   bool LeavesShown = false;
+  int LeafCount = 0;  // leaves compiled into the leaf lists by the last leaf build
   double AspectRatio = 1;
   bool Drawing = false;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
@@ -29,6 +31,8 @@ class DesktopTest : public ::testing::Test {
     WriteStoreValue("Verdanix", "Options", "OpenGL", "1");
     SetMessageBoxAnswerer([this](const MessageBoxRequest& request) {
       boxes.push_back(request);
+      // The unsaved-changes question: the test's answer, else Discard.
+      if (request.buttons.testFlag(QMessageBox::Discard)) return discardAnswer;
       return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
     SetFileDialogAnswerer([this](const FileDialogRequest& request) {
@@ -53,6 +57,17 @@ class DesktopTest : public ::testing::Test {
     return main->Controller()->findChild<QPushButton*>(name);
   }
 
+  // Triggers the menu entry with this caption (access key marks included).
+  void TriggerMenu(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions()) {
+      if (a->text() == caption) {
+        a->trigger();
+        return;
+      }
+    }
+    FAIL() << caption.toStdString();
+  }
+
   // The message window's lines, newest first.
   QStringList LogLines() const { return main->OpenMessages().LogText().split('\n'); }
 
@@ -62,6 +77,7 @@ class DesktopTest : public ::testing::Test {
   std::vector<MessageBoxRequest> boxes;
   std::vector<FileDialogRequest> dialogs;
   QString dialogAnswer;
+  QMessageBox::StandardButton discardAnswer = QMessageBox::Discard;
 };
 
 }  // namespace grove::desktop::test

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -67,8 +68,19 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction* a : main->FileMenu()->actions()) {
     captions << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
   }
-  EXPECT_EQ(captions, QStringList({"&Open Ctrl+O", "New from &Preset ", "&Save Ctrl+S",
-                                   "Save &As F12", "-", "&Export ", "-", "&Exit "}));
+  EXPECT_EQ(captions,
+            QStringList({"&New Ctrl+N", "&Open Ctrl+O", "New from &Preset ", "&Save Ctrl+S",
+                         "Save &As F12", "-", "&Export ", "-", "&Exit "}));
+  captions.clear();
+  for (QAction* a : main->EditMenu()->actions()) {
+    QStringList keys;
+    for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    captions << a->text() + " " + keys.join(" ");
+  }
+  EXPECT_EQ(captions, QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y Ctrl+Shift+Z"}));
+  captions.clear();
+  for (QAction* a : main->menuBar()->actions()) captions << a->text();
+  EXPECT_EQ(captions, QStringList({"&File", "&Edit", "&View", "&Help"}));
   captions.clear();
   for (QAction* a : main->ExportMenu()->actions()) captions << a->text();
   EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)",

@@ -70,8 +70,8 @@ TEST_F(ProgramOptionsTest, ScreenshotsAfterADemoRunShowTheGrownTreeThenTheProgra
   const QString out = home.filePath("pictures");
   ASSERT_TRUE(Run({"--demo-run", "--screenshot", out}, 240000)) << "the program did not end";
   EXPECT_EQ(program.exitCode(), 0);
-  for (const char* name :
-       {"grovecraft-main.png", "grovecraft-menu-file.png", "grovecraft-menu-view.png"}) {
+  for (const char* name : {"grovecraft-main.png", "grovecraft-menu-file.png",
+                           "grovecraft-menu-view.png", "grovecraft-menu-edit.png"}) {
     EXPECT_TRUE(QFile::exists(QDir(out).filePath(name))) << name;
   }
   // The stages had finished when the picture was taken: the preview shows the leaves.

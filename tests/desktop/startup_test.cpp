@@ -18,7 +18,8 @@ TEST_F(StartupTest, LogShowsTheStartupLinesNewestOnTop) {
   EXPECT_EQ(lines[3], separator);
   EXPECT_TRUE(lines[4].startsWith("Grovecraft started: ")) << lines[4].toStdString();
   EXPECT_EQ(lines[5], separator);
-  EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft");
+  // The program title, then the tree's name; an asterisk would mark unsaved changes.
+  EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - GRV_Tree01");
   EXPECT_TRUE(main->isMaximized() || main->isVisible());
 }
 

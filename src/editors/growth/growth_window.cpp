@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editors/growth/change_captions.h"
 #include "editors/growth/drawing_area.h"
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
@@ -81,6 +82,7 @@ FrmIterations::FrmIterations(Tree& tree, UserInterface& ui, WindowScale scale, Q
   pctDial_->OnMove = [this](const AreaMouse& m) { DialMouse(m, false); };
   pctDial_->OnRelease = [this](const AreaMouse&) {
     const DialKind kind = DialKindOf(dialTag_);
+    if (kind != DialKind::None) Report(DialTitle(kind), true);
     if (kind == DialKind::LAngle || kind == DialKind::RAngle || kind == DialKind::NAngle)
       DrawBranchPreview();
   };
@@ -155,10 +157,14 @@ QWidget* FrmIterations::Bind(int page, std::string_view key, double left, double
         slider->setInvertedAppearance(true);
         slider->setInvertedControls(true);
       }
-      connect(slider, &QSlider::sliderMoved, this, [this, slider] { UpdateSliderValue(slider); });
+      connect(slider, &QSlider::sliderMoved, this, [this, slider] { SliderMoved(slider); });
       connect(slider, &QSlider::valueChanged, this, [this, slider] {
         UpdateSliderValue(slider);
         if (!updating_) StoreControl(slider);
+      });
+      // A drag that follows the tree and ends where it began writes no new value.
+      connect(slider, &QSlider::sliderReleased, this, [this, slider] {
+        if (const BoundControl* c = Find(slider)) Report(ChangeCaption(c->Bind->Tag), true);
       });
       w = slider;
       break;
@@ -471,6 +477,7 @@ void FrmIterations::StoreControl(QWidget* control) {
     ApplyCopySwitch(*c, StoreCopySwitch(tree_, group, CurrentIteration(), box->isChecked()));
     if (group == CopyGroup::Branches) DrawBranchPreview();
     if (group == CopyGroup::LeafDistribution) DrawLeafDistPreview();
+    Report(ChangeCaption(b.Tag), true);
     return;
   }
   double value = 0;
@@ -485,6 +492,7 @@ void FrmIterations::StoreControl(QWidget* control) {
     return;
   }
   b.Write(tree_, At(), value);
+  Report(ChangeCaption(b.Tag), true);
   switch (RedrawAfterStore(key)) {
     case 'G':
       DrawFlutePreview();
@@ -498,6 +506,21 @@ void FrmIterations::StoreControl(QWidget* control) {
     default:
       break;
   }
+}
+
+void FrmIterations::SliderMoved(QSlider* slider) {
+  UpdateSliderValue(slider);
+  if (!followDrags_ || updating_) return;
+  const BoundControl* c = Find(slider);
+  if (!c || !c->Bind->Write) return;
+  const Binding& b = *c->Bind;
+  if (b.In != Scope::OfTree && !CanShow(b)) return;
+  b.Write(tree_, At(), FieldFromSlider(b, slider->sliderPosition()));
+  Report(ChangeCaption(b.Tag), false);
+}
+
+void FrmIterations::Report(std::string_view caption, bool settled) {
+  if (report_) report_(std::string(caption), settled);
 }
 
 void FrmIterations::UpdateSliderValue(QSlider* slider) {
@@ -563,12 +586,15 @@ void FrmIterations::HandleButtonClick(const std::string& tag) {
   } else if (tag == "fmincreaseiterations") {
     AddIteration(tree_);
     SetLists();
+    Report("Add Iteration", true);
   } else if (tag == "fmdecreaseiterations") {
     RemoveIteration(tree_);
     SetLists();
+    Report("Remove Iteration", true);
   } else if (tag == "fmresetradii") {
     ResetRadii(tree_);
     DrawRadiusPreview();
+    Report("Reset", true);
   } else if (tag == "trtreenamechange") {
     ChangeTreeName();
   }
@@ -585,6 +611,7 @@ void FrmIterations::Step(std::string_view key, int delta) {
     --field;
   }
   UpdateCtrl(Control(key));
+  Report(ChangeCaption(key), true);
 }
 
 void FrmIterations::AddNewBranch() {
@@ -594,6 +621,7 @@ void FrmIterations::AddNewBranch() {
   AddBranchSpec(tree_, a, CurrentBranch());
   SetBranchesList();
   branchList_->setCurrentRow(row < 0 ? 0 : std::min(row + 1, branchList_->count() - 1));
+  Report("Add Branch", true);
 }
 
 void FrmIterations::DeleteBranch() {
@@ -605,6 +633,7 @@ void FrmIterations::DeleteBranch() {
   if (tree_.It(a).BranchSpecCount() == before) return;
   SetBranchesList();
   branchList_->setCurrentRow(std::max(0, row - 1));
+  Report("Delete Branch", true);
 }
 
 bool FrmIterations::ValidateName(const std::string& name) {
@@ -621,6 +650,7 @@ void FrmIterations::ChangeTreeName() {
     if (!ValidateName(*answer)) continue;
     tree_.TreeName = *answer;
     UpdateCtrl(Control("trtreename"));
+    Report("Tree Name", true);
     return;
   }
 }

@@ -54,6 +54,11 @@ using TextAsker = std::function<std::optional<std::string>(
     const std::string& prompt, const std::string& title, const std::string& initial)>;
 void SetTextAsker(TextAsker asker);
 
+// Tells whoever keeps the edit history that the window changed the tree's parameters: the
+// change is named by its control's caption ("Leaf Density"); settled is false while a drag
+// goes on and true once the change is complete.
+using ChangeReport = std::function<void(const std::string& caption, bool settled)>;
+
 // The name may hold only letters A-Z, a-z, digits and "_"; the empty name is valid.
 bool IsValidTreeName(std::string_view name);
 
@@ -62,6 +67,11 @@ class FrmIterations : public QWidget {
  public:
   FrmIterations(Tree& tree, UserInterface& ui, WindowScale scale, QWidget* parent = nullptr);
   ~FrmIterations() override;
+
+  void SetChangeReport(ChangeReport report) { report_ = std::move(report); }
+  // While set, a slider that is dragged writes its field as it moves, so that the tree
+  // follows it; otherwise only its value box follows and the field changes on release.
+  void SetFollowDrags(bool follow) { followDrags_ = follow; }
 
   // Rebuilds the iteration and branch lists and selects the first iteration.
   void SetLists();
@@ -151,6 +161,8 @@ class FrmIterations : public QWidget {
   void IterationSelected();
   void ChangeTreeName();
   void Step(std::string_view key, int delta);
+  void Report(std::string_view caption, bool settled);
+  void SliderMoved(QSlider* slider);
 
   void RadiusPress(const AreaMouse& m);
   void RadiusMove(const AreaMouse& m);
@@ -185,6 +197,8 @@ class FrmIterations : public QWidget {
   double yaw_ = 0;
   double pitch_ = 0;
   bool updating_ = false;
+  bool followDrags_ = false;
+  ChangeReport report_;
 };
 
 }  // namespace grove::growth

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "editors/growth/change_captions.h"
 #include "editors/growth/drawing_area.h"
 #include "editors/growth/growth_window.h"
 #include "editors/growth/radius_curve.h"
@@ -69,6 +70,7 @@ void FrmIterations::RadiusPress(const AreaMouse& m) {
     pctRadii_->setCursor(Qt::SizeVerCursor);
   } else if (press.Changed) {
     DrawRadiusPreview();
+    Report(RadiusCurveCaption, true);
   }
 }
 
@@ -95,6 +97,7 @@ void FrmIterations::RadiusRelease(const AreaMouse& m) {
   txtBranchRad_->clear();
   pctRadii_->setCursor(Qt::ArrowCursor);
   DrawRadiusPreview();
+  Report(RadiusCurveCaption, true);
 }
 
 // ---- dial ----
@@ -130,6 +133,8 @@ void FrmIterations::OpenDial(const std::string& tag, double leftTwips, double to
 
 void FrmIterations::CloseDial() {
   if (!pctDial_) return;
+  // A drag cut short by the closing is complete as it stands.
+  if (!dialTag_.empty()) Report(DialTitle(DialKindOf(dialTag_)), true);
   dialTag_.clear();
   dialButton_ = -1;
   pctDial_->hide();
@@ -154,6 +159,7 @@ void FrmIterations::DialMouse(const AreaMouse& m, bool press) {
   BranchSpec& spec = tree_.It(at.Iteration).BranchSpecs[at.Branch];
   if (ProcessDialMouse(DialKindOf(dialTag_), spec, m.Button, m.X, m.Y)) {
     if (dialButton_ >= 0) UpdateCtrl(Control(dialTag_));
+    Report(DialTitle(DialKindOf(dialTag_)), false);
   }
   DrawDial();
 }

@@ -1,5 +1,7 @@
 #include "editors/leaf/leaf_bindings.h"
 
+#include <utility>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -87,6 +89,40 @@ std::optional<std::string> PngFileFor(const std::string& textureFile) {
 std::string TextureFileText(const Material& material) {
   return material.TextureLoaded && !material.TextureFile.empty() ? material.TextureFile
                                                                  : "(Use plain colour)";
+}
+
+std::string ChangeCaption(std::string_view tag) {
+  static constexpr std::pair<std::string_view, std::string_view> Captions[] = {
+      {"lfsize", "Leaf Size"},
+      {"lfsizevar", "Leaf Size Variance"},
+      {"lfshininesstop", "Leaf Shininess"},
+      {"lfdiffusetop", "Leaf Diffuse"},
+      {"lfambienttop", "Leaf Ambient"},
+      {"lfshininessbottom", "Underside Shininess"},
+      {"lfdiffusebottom", "Underside Diffuse"},
+      {"lfambientbottom", "Underside Ambient"},
+      {"lfcurvature", "Leaf Curvature"},
+      {"trroughness", "Bark Roughness"},
+      {"trshininess", "Bark Shininess"},
+      {"trdiffuse", "Bark Diffuse"},
+      {"trambient", "Bark Ambient"},
+      {"lfdoubleilluminate", "Double Illuminate"},
+      {"lfusepng", "Use PNG"},
+      {"lfhasunderside", "Underside"},
+      {"lfloadimage", "Leaf Texture File"},
+      {"trloadimage", "Trunk/Branch Texture File"},
+      {"lfclearimage", "Clear Leaf Texture"},
+      {"trclearimage", "Clear Trunk/Branch Texture"},
+      {"lfcolour", "Leaf Colour"},
+      {"trcolour", "Trunk/Branch Colour"},
+      {"lfcalculate", "Calculate Leaf Colour"},
+      {"trcalculate", "Calculate Trunk/Branch Colour"},
+  };
+  const std::string key = TagKey(tag);
+  for (const auto& [k, caption] : Captions) {
+    if (k == key) return std::string(caption);
+  }
+  return key;
 }
 
 }  // namespace grove::leafedit

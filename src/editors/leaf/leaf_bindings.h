@@ -43,6 +43,12 @@ std::string SliderValueText(int position, double divisor);
 // by "PNG" (C:\t\oak.jpg -> C:\t\oak.PNG); none for a path of three characters or fewer.
 std::optional<std::string> PngFileFor(const std::string& textureFile);
 
+// The name by which the edit history calls the change a control makes ("Leaf Size",
+// "Leaf Colour"), from its tag or key; the key itself for others.
+std::string ChangeCaption(std::string_view tag);
+// Moving, adding or deleting a node of the leaf outline.
+inline constexpr std::string_view OutlineCaption = "Leaf Outline";
+
 // The text a file name box shows: the path, or "(Use plain colour)" when none is loaded.
 std::string TextureFileText(const Material& material);
 

@@ -119,7 +119,10 @@ void LeafOutlineBox::mousePressEvent(QMouseEvent* event) {
   const OutlineEditor::Outcome out = editor_.MouseDown(
       *nodes, ButtonNumber(event->button()), ModifierBits(event->modifiers()), u.x(), u.y());
   if (out.beep) ui_.Beep();
-  if (out.changed) update();
+  if (out.changed) {
+    update();
+    emit OutlineChanged();
+  }
 }
 
 void LeafOutlineBox::mouseMoveEvent(QMouseEvent* event) {
@@ -139,6 +142,7 @@ void LeafOutlineBox::mouseReleaseEvent(QMouseEvent* event) {
   const OutlineEditor::Outcome out =
       editor_.MouseUp(*nodes, ButtonNumber(event->button()), u.x(), u.y());
   if (out.changed || dragging) update();
+  if (out.changed) emit OutlineChanged();
 }
 
 }  // namespace grove::leafedit

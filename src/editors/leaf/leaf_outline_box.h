@@ -31,6 +31,10 @@ class LeafOutlineBox : public QWidget {
   // The picture of the box as drawn now (tests and screenshots).
   QImage Picture() const;
 
+ signals:
+  // A node was moved, added or deleted.
+  void OutlineChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -73,7 +73,14 @@ QSlider* frmLeaf::AddSlider(int index, const char* tag, QRect place, int minimum
   // The value box follows the slider while it moves; the field changes when it settles.
   connect(slider, &QSlider::valueChanged, this, [this, slider] {
     UpdateSliderValue(slider);
-    if (!slider->isSliderDown()) StoreControl(slider);
+    if (!slider->isSliderDown()) {
+      StoreControl(slider);
+    } else if (followDrags_) {
+      // The tree follows the drag; the change settles on release.
+      const SliderField f = SliderFieldFor(tree_, TagKey(TagOf(slider)));
+      if (f.field) *f.field = slider->value() / f.scale;
+      Report(ChangeCaption(TagOf(slider)), false);
+    }
   });
   connect(slider, &QSlider::sliderReleased, this, [this, slider] { StoreControl(slider); });
   return slider;
@@ -161,6 +168,8 @@ void frmLeaf::BuildControls() {
   }
 
   pctLeaf_ = new LeafOutlineBox(tree_, ui_, pictures_.leaf, this);
+  connect(pctLeaf_, &LeafOutlineBox::OutlineChanged, this,
+          [this] { Report(OutlineCaption, true); });
   pctLeaf_->setGeometry(Twips(3360, 75, 1920, 1920));
   QLabel* help = AddLabel("lbl6", "(Left button: Move Node, Right: Add  Shift-Left: Delete)",
                           Twips(3360, 1980, 1935, 390), Qt::AlignCenter);
@@ -261,6 +270,11 @@ void frmLeaf::StoreControl(QWidget* control) {
       }
     }
   }
+  Report(ChangeCaption(TagOf(control)), true);
+}
+
+void frmLeaf::Report(std::string_view caption, bool settled) {
+  if (report_) report_(std::string(caption), settled);
 }
 
 void frmLeaf::UpdateSliderValue(QSlider* slider) {
@@ -302,6 +316,7 @@ void frmLeaf::HandleButtonClick(QAbstractButton* button) {
       DrawBranchPreview();
     }
   }
+  Report(ChangeCaption(tag), true);
 }
 
 void frmLeaf::ChooseTexture(int slot) {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "editors/leaf/leaf_pictures.h"
@@ -36,11 +37,21 @@ struct WindowScale {
   QFont smallFont;  // "Small Fonts" 6.75 point, as the screen shows it
 };
 
+// Tells whoever keeps the edit history that the window changed the tree's parameters: the
+// change is named by its control ("Leaf Size"); settled is false while a drag goes on and
+// true once the change is complete.
+using ChangeReport = std::function<void(const std::string& caption, bool settled)>;
+
 class frmLeaf : public QWidget {
   Q_OBJECT
  public:
   frmLeaf(Tree& tree, UserInterface& ui, LeafPictures& pictures, const WindowScale& scale,
           QWidget* parent = nullptr);
+
+  void SetChangeReport(ChangeReport report) { report_ = std::move(report); }
+  // While set, a slider that is dragged writes its field as it moves; otherwise the field
+  // changes when the slider settles.
+  void SetFollowDrags(bool follow) { followDrags_ = follow; }
 
   // Reloads both pictures and refreshes every control (on load and after a file was loaded).
   void UpdateAll();
@@ -73,6 +84,7 @@ class frmLeaf : public QWidget {
   void ChooseTexture(int slot);
   void ChoosePlainColour(int slot, QPushButton* button);
   void ShowPackedColour(QPushButton* button, int32_t colour);
+  void Report(std::string_view caption, bool settled);
 
   Tree& tree_;
   UserInterface& ui_;
@@ -83,6 +95,8 @@ class frmLeaf : public QWidget {
   QPushButton* leafCalculate_ = nullptr;
   QPushButton* trunkCalculate_ = nullptr;
   QCheckBox* usePng_ = nullptr;
+  bool followDrags_ = false;
+  ChangeReport report_;
 };
 
 }  // namespace grove::leafedit
