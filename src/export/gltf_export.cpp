@@ -537,14 +537,8 @@ bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,
     ui.ShowWarning("Cannot export: the tree has no such colour variation.");
     return false;
   }
-  try {
-    return Export(tree, ui, path, options);
-  } catch (const ExportError& e) {
-    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
-  } catch (const std::exception& e) {
-    ReportExportFailure(ui, ModuleName, path, e.what());
-  }
-  return false;
+  return WriteReportingFailures(ui, ModuleName, path,
+                                [&] { return Export(tree, ui, path, options); });
 }
 
 }  // namespace grove

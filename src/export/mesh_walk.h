@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
+#include "export/export_file.h"
 #include "model/tree.h"
 #include "model/user_interface.h"
 
@@ -108,5 +110,21 @@ void ReportExportSize(UserInterface& ui, std::uintmax_t bytes);
 // with the system's error number where there is one.
 void ReportExportFailure(UserInterface& ui, std::string_view moduleName, const std::string& path,
                          const std::string& description, int number = 0);
+
+// Runs an export's writing, which returns true once every file is complete. A failure is
+// reported as above, naming the file it happened in (for a failure that does not name one,
+// `path` as it stands then), and the export counts as not written.
+template <class Write>
+bool WriteReportingFailures(UserInterface& ui, std::string_view moduleName, const std::string& path,
+                            Write&& write) {
+  try {
+    return write();
+  } catch (const ExportError& e) {
+    ReportExportFailure(ui, moduleName, e.Path(), e.what(), e.Number());
+  } catch (const std::exception& e) {
+    ReportExportFailure(ui, moduleName, path, e.what());
+  }
+  return false;
+}
 
 }  // namespace grove

@@ -58,7 +58,7 @@ bool OutputPOVFileTo(Tree& tree, UserInterface& ui, const std::string& libraryFo
   if (!EnsureFolder(ui, treeFolder, "the tree folder")) return false;
 
   std::string currentPath = (treeFolder / (tree.TreeName + "_mesh.inc")).string();
-  try {
+  return WriteReportingFailures(ui, ModuleName, currentPath, [&] {
     ExportFile mesh(currentPath);
     const PovMeshContents contents = WritePovMeshFile(tree, ui, mesh);
     mesh.Finish();
@@ -80,12 +80,7 @@ bool OutputPOVFileTo(Tree& tree, UserInterface& ui, const std::string& libraryFo
     }
     ReportExportSize(ui, meshSize);
     return true;
-  } catch (const ExportError& e) {
-    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
-  } catch (const std::exception& e) {
-    ReportExportFailure(ui, ModuleName, currentPath, e.what());
-  }
-  return false;
+  });
 }
 
 }  // namespace grove

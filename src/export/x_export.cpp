@@ -262,7 +262,7 @@ bool OutputXFile(Tree& tree, UserInterface& ui) {
 
 bool OutputXFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
   if (!ExportAllowed(tree, ui, false)) return false;
-  try {
+  return WriteReportingFailures(ui, ModuleName, path, [&] {
     ExportFile f(path);
     Line(f, "xof 0302txt 0064");
     Line(f, "Header {");
@@ -285,12 +285,7 @@ bool OutputXFileTo(Tree& tree, UserInterface& ui, const std::string& path) {
     f.Finish();
     ReportExportSize(ui, f.FinalSize());
     return true;
-  } catch (const ExportError& e) {
-    ReportExportFailure(ui, ModuleName, e.Path(), e.what(), e.Number());
-  } catch (const std::exception& e) {
-    ReportExportFailure(ui, ModuleName, path, e.what());
-  }
-  return false;
+  });
 }
 
 }  // namespace grove

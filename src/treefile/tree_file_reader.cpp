@@ -38,6 +38,7 @@
 
 #include "model/iteration_edits.h"
 #include "model/templates.h"
+#include "model/tree_parameters.h"
 #include "model/user_interface.h"
 #include "treefile/file_access.h"
 #include "treefile/image_files.h"
@@ -440,29 +441,12 @@ void FinishLoadedTree(Tree& tree) {
   tree.FluteType = std::clamp<int16_t>(tree.FluteType, 0, 6);
 }
 
-// A copy of the tree's parameter set, without copying the generated model.
-Tree ParameterCopy(Tree& tree) {
-  OneBased<SkelBranch> branches = std::move(tree.Branches);
-  OneBased<Leaf> leaves = std::move(tree.Leaves);
-  Tree copy;
-  try {
-    copy = tree;
-  } catch (...) {
-    tree.Branches = std::move(branches);
-    tree.Leaves = std::move(leaves);
-    throw;
-  }
-  tree.Branches = std::move(branches);
-  tree.Leaves = std::move(leaves);
-  return copy;
-}
-
 }  // namespace
 
 bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, const std::string& path,
                       std::string& refusal, bool picturesBesideFile) {
   try {
-    Tree loaded = ParameterCopy(tree);
+    Tree loaded = CopyParameters(tree);
     loaded.MaxY = loaded.MinX = loaded.MaxX = loaded.MinZ = loaded.MaxZ = 0;
     loaded.Iterations.clear();
     loaded.Iterations.resize(1);
