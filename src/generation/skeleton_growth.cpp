@@ -9,12 +9,16 @@
 #include "generation/skeleton_checks.h"
 #include "model/geometry.h"
 #include "model/iteration_edits.h"
+#include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
 #include "model/user_interface.h"
 
 namespace grove {
 namespace {
+
+// What a branch holds, in nodes, in the trees users grow: the heap is prepared for this many.
+constexpr std::uint64_t TypicalNodesPerBranch = 24;
 
 struct Growth {
   Tree& tree;
@@ -260,6 +264,10 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui) {
   // tree meanwhile: it grows in a copy of the parameters and lands in the tree at the end.
   Tree work = tree;
   ui.SetProgress(0, "Generating Tree...");
+  // The branch records and their nodes (a few dozen each, as a rule) come from one stretch of
+  // large pages: a big skeleton would otherwise take thousands of page faults.
+  PrepareHeapForModel(static_cast<std::uint64_t>(branches) *
+                      (sizeof(SkelBranch) + TypicalNodesPerBranch * sizeof(SkelNode)));
   work.Branches.reserve(static_cast<std::size_t>(branches));
   Growth growth{work, ui, work.IterationCount, {}, 0, 0, false};
   const std::uint64_t budget = SkeletonMemoryLimit();
