@@ -1,5 +1,8 @@
 #include "export/obj_export.h"
 
+#include <cstring>
+#include <utility>
+
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/mesh_walk.h"
@@ -52,22 +55,93 @@ struct Running {
   int64_t Texture = 1;
 };
 
+// The text of one face corner, "v/t/n " (without t or n where the level exports none).
+struct CornerText {
+  char Text[3 * 21 + 3];
+  std::size_t Size = 0;
+  std::string_view View() const { return {Text, Size}; }
+};
+
 struct Corner {
   bool uv;
   bool normals;
   Running at;
-  template <class Sink>
-  void Put(Sink& f, int64_t k) const {
-    f.Integer(k + at.Vertex);
-    f.Put('/');
-    if (uv) f.Integer(k + at.Texture);
-    if (normals) {
-      f.Put('/');
-      f.Integer(k + at.Normal);
+  // The three numbers of a corner are the same whenever the running numbers agree (every
+  // level so far wrote normals and texture coordinates): one number is written, then copied.
+  void Make(CornerText& t, int64_t k) const {
+    char* out = t.Text;
+    char* v = out;
+    out = WriteInteger(out, k + at.Vertex);
+    const std::size_t vn = static_cast<std::size_t>(out - v);
+    *out++ = '/';
+    if (uv) {
+      if (at.Texture == at.Vertex) {
+        std::memcpy(out, v, vn);
+        out += vn;
+      } else {
+        out = WriteInteger(out, k + at.Texture);
+      }
     }
-    f.Put(' ');
+    if (normals) {
+      *out++ = '/';
+      if (at.Normal == at.Vertex) {
+        std::memcpy(out, v, vn);
+        out += vn;
+      } else {
+        out = WriteInteger(out, k + at.Normal);
+      }
+    }
+    *out++ = ' ';
+    t.Size = static_cast<std::size_t>(out - t.Text);
   }
 };
+
+// Appends the pieces to a line buffer.
+struct LineText {
+  char Text[2 * (4 + 3 * sizeof(CornerText::Text))];
+  std::size_t Size = 0;
+  void Add(std::string_view s) {
+    std::memcpy(Text + Size, s.data(), s.size());
+    Size += s.size();
+  }
+  std::string_view View() const { return {Text, Size}; }
+};
+
+// The two triangles of each quad of a branch, (A, B, D) and (A, A + 1, B). Along a ring the
+// next quad's A is this one's A + 1 and its D this one's B, so each quad formats two new
+// corners and reuses the rest.
+template <class Sink>
+void QuadFaces(Sink& f, const SkelBranch& branch, const Corner& corner) {
+  const int rows = QuadRows(branch);
+  for (int r = 0; r < rows; ++r) {
+    CornerText texts[4];
+    CornerText* a = &texts[0];
+    CornerText* d = &texts[1];
+    CornerText* a1 = &texts[2];
+    CornerText* b = &texts[3];
+    const QuadCorners first = QuadAt(branch, r, 0);
+    corner.Make(*a, first.A);
+    corner.Make(*d, first.D);
+    for (int c = 0; c < branch.Sides; ++c) {
+      const QuadCorners q = QuadAt(branch, r, c);
+      corner.Make(*a1, q.A + 1);
+      corner.Make(*b, q.B);
+      LineText line;
+      line.Add("f ");
+      line.Add(a->View());
+      line.Add(b->View());
+      line.Add(d->View());
+      line.Add("\r\nf ");
+      line.Add(a->View());
+      line.Add(a1->View());
+      line.Add(b->View());
+      line.Add("\r\n");
+      f.Put(line.View());
+      std::swap(a, a1);
+      std::swap(d, b);
+    }
+  }
+}
 
 void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stats, double scale,
                 Running& run, ExportFile& f) {
@@ -102,23 +176,8 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
   Line(f, "# Faces - L" + l);
   StartLevelSection(ui, level, " Faces Indices...");
   const Corner corner{it.ExportUV, it.ExportNormals, run};
-  EachLevelBranch(tree, ui, level, f, [&](auto& f, const SkelBranch& branch, int) {
-    const int rows = QuadRows(branch);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < branch.Sides; ++c) {
-        const QuadCorners q = QuadAt(branch, r, c);
-        f.Put("f ");
-        corner.Put(f, q.A);
-        corner.Put(f, q.B);
-        corner.Put(f, q.D);
-        f.Put("\r\nf ");
-        corner.Put(f, q.A);
-        corner.Put(f, q.A + 1);
-        corner.Put(f, q.B);
-        f.Put("\r\n");
-      }
-    }
-  });
+  EachLevelBranch(tree, ui, level, f,
+                  [&](auto& f, const SkelBranch& branch, int) { QuadFaces(f, branch, corner); });
   run.Vertex += stats.NV;
   if (it.ExportNormals) run.Normal += stats.NV;
   if (it.ExportUV) run.Texture += stats.NV;

@@ -7,55 +7,58 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "model/large_pages.h"
 #include "model/number_format.h"
 
 namespace grove {
 
 class ExportFile;
 
-class TextPiece {
+// Each piece sits on cache lines of its own: the threads formatting neighbouring pieces update
+// their fill marks on every call.
+class alignas(64) TextPiece {
  public:
   void Put(std::string_view text) {
     Room(text.size());
-    std::char_traits<char>::copy(text_.get() + used_, text.data(), text.size());
+    std::char_traits<char>::copy(text_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void Put(char c) {
     Room(1);
-    text_[used_++] = c;
+    text_.data()[used_++] = c;
   }
   void PovRoundedDown(double value, int decimals) {
     Room(MaxNumberChars);
-    Advance(WritePovRoundedDown(text_.get() + used_, value, decimals));
+    Advance(WritePovRoundedDown(text_.data() + used_, value, decimals));
   }
   void PlainRoundedDown(double value, int decimals) {
     Room(MaxNumberChars);
-    Advance(WritePlainRoundedDown(text_.get() + used_, value, decimals));
+    Advance(WritePlainRoundedDown(text_.data() + used_, value, decimals));
   }
   void Integer(long long value) {
     Room(MaxNumberChars);
-    Advance(WriteInteger(text_.get() + used_, value));
+    Advance(WriteInteger(text_.data() + used_, value));
   }
-  std::string_view Text() const { return {text_.get(), used_}; }
+  std::string_view Text() const { return {text_.data(), used_}; }
   void Clear() { used_ = 0; }
 
  private:
   void Room(std::size_t n) {
     if (capacity_ - used_ < n) Grow(n);
   }
-  // Room for n more characters; the new buffer is not filled before it is written.
+  // Room for n more characters, in large pages: a piece holds megabytes of text, and its
+  // first filling would otherwise fault in every 4 KiB of it.
   void Grow(std::size_t n) {
-    capacity_ = std::max(capacity_ * 2, used_ + n + (std::size_t{1} << 16));
-    std::unique_ptr<char[]> bigger(new char[capacity_]);
-    if (used_ > 0) std::char_traits<char>::copy(bigger.get(), text_.get(), used_);
+    LargePageBuffer bigger(std::max(capacity_ * 2, used_ + n + (std::size_t{1} << 16)));
+    if (used_ > 0) std::char_traits<char>::copy(bigger.data(), text_.data(), used_);
     text_ = std::move(bigger);
+    capacity_ = text_.size();
   }
-  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - text_.get()); }
-  std::unique_ptr<char[]> text_;
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+  LargePageBuffer text_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };

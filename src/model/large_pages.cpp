@@ -1,9 +1,13 @@
 #include "model/large_pages.h"
 
+#include <sys/mman.h>
+
+#include <new>
+#include <utility>
+
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #define GROVE_LARGE_PAGES 1
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -116,5 +120,35 @@ void PrepareHeapForModel(uint64_t) {}
 void AdviseLargePages(const void*, std::size_t) {}
 
 #endif
+
+LargePageBuffer::LargePageBuffer(std::size_t bytes) {
+  constexpr std::size_t Page = std::size_t{2} << 20;
+  if (bytes == 0) return;
+  if (bytes > SIZE_MAX - Page) throw std::bad_alloc();
+  const std::size_t size = (bytes + Page - 1) & ~(Page - 1);
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef GROVE_LARGE_PAGES
+  ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+  data_ = static_cast<char*>(p);
+  size_ = size;
+}
+
+LargePageBuffer::~LargePageBuffer() {
+  if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+LargePageBuffer::LargePageBuffer(LargePageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+LargePageBuffer& LargePageBuffer::operator=(LargePageBuffer&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) ::munmap(data_, size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
 
 }  // namespace grove

@@ -233,6 +233,12 @@ constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9
 constexpr long long IntegerPowersOfTen[] = {1,      10,      100,      1000,      10000,
                                             100000, 1000000, 10000000, 100000000, 1000000000};
 
+// "00" to "99".
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The exporters' common case, without the decimal detour: value x 10^decimals well inside
 // 10^8 and not within 10^-6 of a whole number, where the binary floor is the floor of the
 // value's 15-digit decimal (that decimal is within 6 x 10^-7 of the binary product). Writes
@@ -241,37 +247,47 @@ bool WriteRoundedDownFast(char*& out, double value, int decimals, Style style) {
   if (decimals < 0 || decimals > 9) return false;
   const double scaled = value * PowersOfTen[decimals];
   if (!(std::fabs(scaled) < 1e8)) return false;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  long long n = static_cast<long long>(scaled);  // towards zero, then down
+  if (static_cast<double>(n) > scaled) --n;
+  const double fraction = scaled - static_cast<double>(n);
   if (fraction < 1e-6 || fraction > 1 - 1e-6) return false;
-  const long long n = static_cast<long long>(whole);
   if (n == 0) {
     *out++ = '0';
     return true;
   }
-  const unsigned long long magnitude =
-      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  auto magnitude = static_cast<unsigned>(n < 0 ? -n : n);  // below 10^8
   // below 0.0001 the exponent form applies
-  if (decimals > 4 && magnitude < static_cast<unsigned long long>(IntegerPowersOfTen[decimals - 4]))
+  if (decimals > 4 && magnitude < static_cast<unsigned>(IntegerPowersOfTen[decimals - 4]))
     return false;
-  const unsigned long long unit = static_cast<unsigned long long>(IntegerPowersOfTen[decimals]);
-  unsigned long long integerPart = magnitude / unit;
-  unsigned long long fractionPart = magnitude % unit;
-  int fractionDigits = decimals;
-  while (fractionDigits > 0 && fractionPart % 10 == 0) {
-    fractionPart /= 10;
-    --fractionDigits;
+  // The digits, right-aligned, with leading zeros up to one before the point.
+  char digits[16];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  while (magnitude >= 100) {
+    first -= 2;
+    std::memcpy(first, DigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
   }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, DigitPairs + 2 * magnitude, 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  while (end - first < decimals + 1) *--first = '0';
+  const char* const point = end - decimals;
+  const char* last = end;
+  while (last > point && last[-1] == '0') --last;
   if (n < 0) *out++ = '-';
-  if (integerPart != 0 || style == Style::Plain || fractionDigits == 0) {
-    out = std::to_chars(out, out + 24, integerPart).ptr;
+  const bool noWhole = point - first == 1 && *first == '0';
+  if (!noWhole || style == Style::Plain || last == point) {
+    std::memcpy(out, first, static_cast<std::size_t>(point - first));
+    out += point - first;
   }
-  if (fractionDigits > 0) {
+  if (last > point) {
     *out++ = '.';
-    char* end = out + fractionDigits;
-    for (char* p = end; p > out; fractionPart /= 10)
-      *--p = static_cast<char>('0' + fractionPart % 10);
-    out = end;
+    std::memcpy(out, point, static_cast<std::size_t>(last - point));
+    out += last - point;
   }
   return true;
 }

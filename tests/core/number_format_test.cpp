@@ -197,7 +197,7 @@ std::string FloorOfDecimalText(const std::string& plain, int decimals) {
 
 TEST(NumberFormat, RoundDownMatchesTheDecimalFloorOverExportCoordinates) {
   std::mt19937_64 gen(5);
-  std::uniform_real_distribution<double> coordinate(-60, 60);
+  std::uniform_real_distribution<double> coordinate(-999, 999);  // up to eight digits
   std::uniform_int_distribution<int> pick(0, 3);
   for (int i = 0; i < 200000; ++i) {
     const int decimals = 1 + pick(gen) + (pick(gen) == 0 ? 1 : 0);  // 1 to 5
