@@ -1,7 +1,6 @@
 #include "export/gltf_export.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tiny_gltf.h>
 #include <unistd.h>
@@ -50,26 +49,6 @@ struct ImageFile {
   std::size_t Size = 0;
   std::size_t Offset = 0;  // in the buffer of a binary file
   std::string Uri;         // beside a .gltf file
-};
-
-// The one buffer of the file, in large pages where the system offers them: filled page by page
-// in one pass, a buffer of small pages would cost a page fault every 4 KiB.
-class FileBuffer {
- public:
-  explicit FileBuffer(std::size_t size) : size_(std::max<std::size_t>(size, 1)) {
-    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(p, size_, MADV_HUGEPAGE);
-    data_ = static_cast<unsigned char*>(p);
-  }
-  ~FileBuffer() { ::munmap(data_, size_); }
-  FileBuffer(const FileBuffer&) = delete;
-  FileBuffer& operator=(const FileBuffer&) = delete;
-  unsigned char* get() const { return data_; }
-
- private:
-  std::size_t size_;
-  unsigned char* data_ = nullptr;
 };
 
 struct Descriptor {
@@ -142,11 +121,20 @@ std::optional<ImageFile> ProbeImage(const std::string& target, const std::string
   return image;
 }
 
-void ReadImageInto(const std::string& target, const ImageFile& image, unsigned char* to) {
+// Copies an image's bytes into the file as they are, with zeros up to four bytes.
+void PutImage(const std::string& target, const ImageFile& image, ExportFile& f) {
   std::size_t size = 0;
   Descriptor d{OpenImage(target, image.Source, size)};
   if (size != image.Size) ImageFailure(target, image.Source, "the file changed while it was read");
-  ReadExactly(target, image.Source, d.fd, to, size);
+  unsigned char chunk[1 << 16];
+  for (std::size_t done = 0; done < size;) {
+    const std::size_t n = std::min(sizeof chunk, size - done);
+    ReadExactly(target, image.Source, d.fd, chunk, n);
+    f.Put(std::string_view(reinterpret_cast<const char*>(chunk), n));
+    done += n;
+  }
+  static constexpr char Zeros[4] = {0, 0, 0, 0};
+  f.Put(std::string_view(Zeros, Align4(size) - size));
 }
 
 // A file name as a relative URI: everything but the unreserved characters percent-encoded.
@@ -197,10 +185,11 @@ class Document {
     return static_cast<int>(model_.bufferViews.size()) - 1;
   }
 
-  int Accessor(int view, int componentType, int type, int64_t count,
+  int Accessor(int view, std::size_t offset, int componentType, int type, int64_t count,
                const GltfBounds* bounds = nullptr) {
     tinygltf::Accessor a;
     a.bufferView = view;
+    a.byteOffset = offset;
     a.componentType = componentType;
     a.type = type;
     a.count = static_cast<std::size_t>(count);
@@ -213,14 +202,13 @@ class Document {
   }
 
   struct Views {
-    int Positions = -1, Normals = -1, UVs = -1, Indices = -1;
+    int Vertices = -1, Indices = -1;
   };
   Views MeshViews(const GltfMeshLayout& mesh) {
     Views v;
     const auto n = static_cast<std::size_t>(mesh.Vertices);
-    v.Positions = View(mesh.Positions, 12 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-    v.Normals = View(mesh.Normals, 12 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-    if (mesh.HasUV) v.UVs = View(mesh.UVs, 8 * n, TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+    v.Vertices =
+        View(mesh.VertexData, mesh.Stride() * n, TINYGLTF_TARGET_ARRAY_BUFFER, mesh.Stride());
     v.Indices = View(mesh.Indices, 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes(),
                      TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     return v;
@@ -231,15 +219,16 @@ class Document {
            int64_t vertices, int64_t triangles, const GltfBounds& bounds, int material) {
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
-    p.attributes["POSITION"] = Accessor(views.Positions, TINYGLTF_COMPONENT_TYPE_FLOAT,
+    p.attributes["POSITION"] = Accessor(views.Vertices, 0, TINYGLTF_COMPONENT_TYPE_FLOAT,
                                         TINYGLTF_TYPE_VEC3, vertices, &bounds);
-    p.attributes["NORMAL"] =
-        Accessor(views.Normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
+    p.attributes["NORMAL"] = Accessor(views.Vertices, GltfNormalOffset,
+                                      TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
     if (mesh.HasUV) {
       p.attributes["TEXCOORD_0"] =
-          Accessor(views.UVs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, vertices);
+          Accessor(views.Vertices, GltfUVOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
+                   vertices);
     }
-    p.indices = Accessor(views.Indices,
+    p.indices = Accessor(views.Indices, 0,
                          mesh.WideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
                                           : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
                          TINYGLTF_TYPE_SCALAR, 3 * triangles);
@@ -304,8 +293,8 @@ class Document {
     std::ostringstream text;
     if (!writer.WriteGltfSceneToStream(&model_, text, false, false))
       throw std::runtime_error("the glTF document could not be written");
-    // The library serialises an empty buffer; the bytes themselves are written afterwards,
-    // straight from the one buffer, so its length and place are set here.
+    // The library serialises an empty buffer; the bytes themselves are streamed into the file
+    // afterwards, straight from the model, so the buffer's length and place are set here.
     nlohmann::json json = nlohmann::json::parse(text.str());
     if (!model_.buffers.empty()) {
       nlohmann::json& buffer = json["buffers"][0];
@@ -403,15 +392,7 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
   constexpr std::size_t GlbLimit = UINT32_MAX - (std::size_t{1} << 24);
   if (size > GlbLimit) throw ExportError(path, "The tree is too large for a glTF file (4 GB).");
 
-  // The one buffer, filled in place.
-  FileBuffer data(size);
-  FillGltfGeometry(tree, ui, plan, data.get());
-  for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
-    if (!*image || !out.Binary) continue;
-    const ImageFile& i = **image;
-    ReadImageInto(path, i, data.get() + i.Offset);
-    std::memset(data.get() + i.Offset + i.Size, 0, Align4(i.Offset + i.Size) - i.Offset - i.Size);
-  }
+  MeasureGltfBounds(tree, plan);
 
   Document doc;
   const std::string name = NameWithVariation(tree, options.Variation);
@@ -471,7 +452,6 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
   model.defaultScene = 0;
   if (size == 0) model.buffers.clear();
 
-  ui.SetProgress(-1, "");
   if (out.Binary) {
     std::string json = doc.Json(size, "");
     json.resize(Align4(json.size()), ' ');
@@ -485,7 +465,9 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     if (size > 0) {
       PutWord(*main, static_cast<uint32_t>(size));
       PutWord(*main, 0x004E4942);  // "BIN\0"
-      main->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
+      WriteGltfGeometry(tree, ui, plan, *main);
+      for (const std::optional<ImageFile>* image : {&barkImage, &leafImage})
+        if (*image) PutImage(path, **image, *main);
     }
   } else {
     // The image copies first, then the .bin and the .gltf, each put in place only when both
@@ -499,11 +481,12 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     std::unique_ptr<ExportFile> bin;
     if (size > 0) {
       bin = std::make_unique<ExportFile>(out.BinPath);
-      bin->Put(std::string_view(reinterpret_cast<const char*>(data.get()), size));
+      WriteGltfGeometry(tree, ui, plan, *bin);
     }
     main->Put(doc.Json(size, out.BinUri));
     if (bin) bin->Finish();
   }
+  ui.SetProgress(-1, "");
   main->Finish();
   ReportExportSize(ui, main->FinalSize());
   return true;

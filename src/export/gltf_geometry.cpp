@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "export/mesh_walk.h"
+#include "export/piece_walk.h"
 
 namespace grove {
 
@@ -17,11 +19,8 @@ constexpr std::size_t Align4(std::size_t n) {
 // Places one mesh's arrays from `at` on.
 void Place(GltfMeshLayout& mesh, std::size_t at) {
   mesh.WideIndices = mesh.Vertices > 65535;
-  const auto v = static_cast<std::size_t>(mesh.Vertices);
-  mesh.Positions = at;
-  mesh.Normals = mesh.Positions + 12 * v;
-  mesh.UVs = mesh.Normals + 12 * v;
-  mesh.Indices = mesh.UVs + (mesh.HasUV ? 8 * v : 0);
+  mesh.VertexData = at;
+  mesh.Indices = mesh.VertexData + mesh.Stride() * static_cast<std::size_t>(mesh.Vertices);
   mesh.End =
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
 }
@@ -78,76 +77,6 @@ Vec BarkNormal(const SkelBranch& branch, int ring, const MeshVertex& v) {
   return {0, 1, 0};
 }
 
-template <class Index>
-void PutTriangle(unsigned char* at, int64_t a, int64_t b, int64_t c) {
-  const Index t[3] = {static_cast<Index>(a), static_cast<Index>(b), static_cast<Index>(c)};
-  std::memcpy(at, t, sizeof t);
-}
-
-void PutTriangle(unsigned char* data, const GltfMeshLayout& mesh, int64_t triangle, int64_t a,
-                 int64_t b, int64_t c) {
-  unsigned char* at =
-      data + mesh.Indices + static_cast<std::size_t>(triangle) * 3 * mesh.IndexBytes();
-  if (mesh.WideIndices)
-    PutTriangle<uint32_t>(at, a, b, c);
-  else
-    PutTriangle<uint16_t>(at, a, b, c);
-}
-
-// Writes vertex k's position, normal and texture coordinate; glTF's V runs downwards.
-void PutVertex(unsigned char* data, const GltfMeshLayout& mesh, int64_t k, const float p[3],
-               const float n[3], const MeshVertex& v) {
-  const auto i = static_cast<std::size_t>(k);
-  std::memcpy(data + mesh.Positions + 12 * i, p, 12);
-  std::memcpy(data + mesh.Normals + 12 * i, n, 12);
-  if (mesh.HasUV) {
-    const float uv[2] = {v.U, 1.0f - v.V};
-    std::memcpy(data + mesh.UVs + 8 * i, uv, 8);
-  }
-}
-
-void FillBark(Tree& tree, UserInterface& ui, GltfGeometry& plan, unsigned char* data) {
-  const GltfMeshLayout& mesh = plan.Bark;
-  int64_t base = 0;
-  int64_t triangle = 0;
-  for (GltfBarkPrefix& prefix : plan.BarkLevels) {
-    GltfBounds bounds;
-    StartLevelSection(ui, prefix.Level, " Vertices...");
-    ForEachLevelBranch(tree, ui, prefix.Level, [&](const SkelBranch& branch, int) {
-      const int64_t first = base + branch.FirstVertex;
-      int64_t k = first;
-      for (int r = 0; r < branch.RingCount; ++r) {
-        for (int c = 0; c <= branch.Sides; ++c, ++k) {
-          const MeshVertex& v = branch.Vertex(r, c);
-          float p[3], n[3];
-          Point(v.Position, plan.Scale, p);
-          Direction(BarkNormal(branch, r, v), n);
-          bounds.Add(p);
-          PutVertex(data, mesh, k, p, n, v);
-        }
-      }
-      // The skin's quads as the other exports write them, turned over: after the mirror they
-      // run counter-clockwise seen from outside.
-      const int rows = QuadRows(branch);
-      for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < branch.Sides; ++c) {
-          const QuadCorners q = QuadAt(branch, r, c);
-          PutTriangle(data, mesh, triangle++, base + q.A, base + q.D, base + q.B);
-          PutTriangle(data, mesh, triangle++, base + q.A, base + q.B, base + q.A + 1);
-        }
-      }
-    });
-    base = prefix.Vertices;
-    prefix.Bounds = bounds;
-  }
-  GltfBounds all;
-  for (GltfBarkPrefix& prefix : plan.BarkLevels) {
-    all.Add(prefix.Bounds);
-    prefix.Bounds = all;
-  }
-  plan.Bark.Bounds = all;
-}
-
 // The leaf plane's normal, facing the side its fan (0, l, l + 1) winds counter-clockwise.
 Vec LeafNormal(const Leaf& leaf, double scale) {
   Vec sum{0, 0, 0};
@@ -167,27 +96,118 @@ Vec LeafNormal(const Leaf& leaf, double scale) {
   return {0, 1, 0};
 }
 
-void FillLeaves(Tree& tree, UserInterface& ui, GltfGeometry& plan, unsigned char* data) {
-  GltfMeshLayout& mesh = plan.Leaves;
-  int64_t triangle = 0;
+// Bytes gathered on the stack and handed to the sink a few kilobytes at a time.
+template <class Sink>
+class Bytes {
+ public:
+  explicit Bytes(Sink& sink) : sink_(sink) {}
+  ~Bytes() { Flush(); }
+  Bytes(const Bytes&) = delete;
+  Bytes& operator=(const Bytes&) = delete;
+  void Put(const void* data, std::size_t n) {
+    if (used_ + n > sizeof buffer_) Flush();
+    std::memcpy(buffer_ + used_, data, n);
+    used_ += n;
+  }
+  void Flush() {
+    if (used_ > 0) sink_.Put(std::string_view(buffer_, used_));
+    used_ = 0;
+  }
+
+ private:
+  Sink& sink_;
+  std::size_t used_ = 0;
+  char buffer_[8192];
+};
+
+// One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
+template <class Sink>
+void PutVertex(Bytes<Sink>& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
+  float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+  out.Put(vertex, uv ? 32 : 24);
+}
+
+template <class Sink>
+void PutTriangle(Bytes<Sink>& out, bool wide, int64_t a, int64_t b, int64_t c) {
+  if (wide) {
+    const uint32_t t[3] = {static_cast<uint32_t>(a), static_cast<uint32_t>(b),
+                           static_cast<uint32_t>(c)};
+    out.Put(t, sizeof t);
+  } else {
+    const uint16_t t[3] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b),
+                           static_cast<uint16_t>(c)};
+    out.Put(t, sizeof t);
+  }
+}
+
+void PadTo4(ExportFile& f, std::size_t written) {
+  static constexpr char Zeros[4] = {0, 0, 0, 0};
+  f.Put(std::string_view(Zeros, Align4(written) - written));
+}
+
+void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
+  const GltfMeshLayout& mesh = plan.Bark;
+  for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
+    StartLevelSection(ui, prefix.Level, " Vertices...");
+    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
+      Bytes out(sink);
+      const MeshVertex* v = branch.Vertices.data();
+      for (int r = 0; r < branch.RingCount; ++r) {
+        for (int c = 0; c <= branch.Sides; ++c, ++v) {
+          float p[3], n[3];
+          Point(v->Position, plan.Scale, p);
+          Direction(BarkNormal(branch, r, *v), n);
+          PutVertex(out, p, n, *v, mesh.HasUV);
+        }
+      }
+    });
+  }
+  int64_t base = 0;
+  for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
+    StartLevelSection(ui, prefix.Level, " Faces Indices...");
+    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
+      // The skin's quads as the other exports write them, turned over: after the mirror they
+      // run counter-clockwise seen from outside.
+      Bytes out(sink);
+      const int rows = QuadRows(branch);
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < branch.Sides; ++c) {
+          const QuadCorners q = QuadAt(branch, r, c);
+          PutTriangle(out, mesh.WideIndices, base + q.A, base + q.D, base + q.B);
+          PutTriangle(out, mesh.WideIndices, base + q.A, base + q.B, base + q.A + 1);
+        }
+      }
+    });
+    base = prefix.Vertices;
+  }
+  PadTo4(f, 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
+}
+
+void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
+  const GltfMeshLayout& mesh = plan.Leaves;
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     if (leaf.Vertices.empty()) return;
+    Bytes out(sink);
     const Vec normal = LeafNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.x), static_cast<float>(normal.y),
                         static_cast<float>(normal.z)};
-    int64_t k = leaf.FirstVertex;
-    for (int j = 0; j <= leaf.LastVertex; ++j, ++k) {
+    for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
       Point(v.Position, plan.Scale, p);
-      mesh.Bounds.Add(p);
-      PutVertex(data, mesh, k, p, n, v);
+      PutVertex(out, p, n, v, mesh.HasUV);
     }
+  });
+  ui.SetProgress(0, "Exporting Leaf Face Indices...");
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+    if (leaf.Vertices.empty()) return;
+    Bytes out(sink);
     const int64_t first = leaf.FirstVertex;
     for (int l = 1; l <= LeafTriangles(leaf); ++l)
-      PutTriangle(data, mesh, triangle++, first, first + l, first + l + 1);
+      PutTriangle(out, mesh.WideIndices, first, first + l, first + l + 1);
   });
+  PadTo4(f, 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
 }
 
 }  // namespace
@@ -229,12 +249,40 @@ GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
   return plan;
 }
 
-void FillGltfGeometry(Tree& tree, UserInterface& ui, GltfGeometry& plan, unsigned char* data) {
-  // the padding after each index array
-  if (plan.Bark.Triangles > 0) std::memset(data + plan.Bark.End - 4, 0, 4);
-  if (plan.Leaves.Triangles > 0) std::memset(data + plan.Leaves.End - 4, 0, 4);
-  if (plan.Bark.Triangles > 0) FillBark(tree, ui, plan, data);
-  if (plan.Leaves.Triangles > 0) FillLeaves(tree, ui, plan, data);
+void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
+  GltfBounds all;
+  for (GltfBarkPrefix& prefix : plan.BarkLevels) {
+    GltfBounds level;
+    for (int i = 1; i <= tree.BranchCount(); ++i) {
+      const SkelBranch& branch = tree.Branches[i];
+      if (branch.IterationIndex != prefix.Level) continue;
+      const MeshVertex* v = branch.Vertices.data();
+      for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
+        float p[3];
+        Point(v->Position, plan.Scale, p);
+        level.Add(p);
+      }
+    }
+    all.Add(level);
+    prefix.Bounds = all;
+  }
+  plan.Bark.Bounds = all;
+  plan.Leaves.Bounds = {};
+  if (plan.Leaves.Triangles == 0) return;
+  for (int i = 1; i <= tree.LeafCount(); ++i) {
+    const Leaf& leaf = tree.Leaves[i];
+    if (leaf.Vertices.empty()) continue;
+    for (int j = 0; j <= leaf.LastVertex; ++j) {
+      float p[3];
+      Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
+      plan.Leaves.Bounds.Add(p);
+    }
+  }
+}
+
+void WriteGltfGeometry(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
+  if (plan.Bark.Triangles > 0) WriteBark(tree, ui, plan, f);
+  if (plan.Leaves.Triangles > 0) WriteLeaves(tree, ui, plan, f);
 }
 
 }  // namespace grove

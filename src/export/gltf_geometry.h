@@ -1,8 +1,10 @@
-// The binary part of a glTF export: where the bark and leaf meshes sit in the one buffer and
-// the single pass that fills it. Positions are in metres (TreeHeight is the model's height),
-// +Y up and right-handed (the model's Z is mirrored), triangles wound counter-clockwise seen
-// from the side their normals point to. The bark's levels are laid out lowest first, so that
-// a level of detail that drops the top levels is a prefix of every bark array.
+// The binary part of a glTF export: where the bark and leaf meshes sit in the file's one
+// buffer, and the writer that streams them from the model into the file (no copy of the mesh
+// is held). Positions are in metres (TreeHeight is the model's height), +Y up and
+// right-handed (the model's Z is mirrored), triangles wound counter-clockwise seen from the
+// side their normals point to. Each mesh's vertices are interleaved (position, normal,
+// texture coordinate), then come its triangle indices. The bark's levels are laid out lowest
+// first, so that a level of detail that drops the top levels is a prefix of both bark arrays.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/export_file.h"
 #include "model/tree.h"
 #include "model/user_interface.h"
 
@@ -23,18 +26,24 @@ struct GltfBounds {
   void Add(const GltfBounds& other);
 };
 
-// One mesh's arrays in the buffer: positions, normals and (optionally) texture coordinates as
-// floats, then the triangle indices (32-bit when the mesh has more than 65,535 vertices).
+// One mesh's arrays in the buffer: the interleaved vertices (three floats of position, three
+// of normal, and two of texture coordinate when the mesh has them), then the triangle indices
+// (32-bit when the mesh has more than 65,535 vertices), padded to four bytes.
 struct GltfMeshLayout {
   int64_t Vertices = 0;
   int64_t Triangles = 0;
   bool HasUV = false;
   bool WideIndices = false;
-  std::size_t Positions = 0, Normals = 0, UVs = 0, Indices = 0;  // byte offsets
-  std::size_t End = 0;                                           // first byte after the mesh
-  GltfBounds Bounds;                                             // of all its positions
+  std::size_t VertexData = 0, Indices = 0;  // byte offsets
+  std::size_t End = 0;                      // first byte after the mesh
+  GltfBounds Bounds;                        // of all its positions
+  std::size_t Stride() const { return HasUV ? 32 : 24; }
   std::size_t IndexBytes() const { return WideIndices ? 4 : 2; }
 };
+
+// Where the normal and the texture coordinate sit within a vertex.
+inline constexpr std::size_t GltfNormalOffset = 12;
+inline constexpr std::size_t GltfUVOffset = 24;
 
 // The bark up to and including one level: the vertex and triangle counts of the prefix.
 struct GltfBarkPrefix {
@@ -56,10 +65,14 @@ struct GltfGeometry {
 // (a multiple of 4). Levels without ExportMesh or without triangles are left out.
 GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start);
 
-// Writes every array of the plan into `data` (the whole buffer) in one pass over the model
-// and records the bounds. Bark normals are unit length and point away from the branch's
-// axis: a normal that is degenerate or points inward is replaced by the direction from the
-// ring's skeleton node to the vertex. A leaf's normal is its plane's normal.
-void FillGltfGeometry(Tree& tree, UserInterface& ui, GltfGeometry& plan, unsigned char* data);
+// The bounds of the bark's prefixes and of the leaves, as the file's positions will hold
+// them: the file's header needs them before the first vertex is written.
+void MeasureGltfBounds(Tree& tree, GltfGeometry& plan);
+
+// Writes the plan's Size bytes into the file: every array in order, formatted on the work
+// threads in pieces where there are several. Bark normals are unit length and point away
+// from the branch's axis: a normal that is degenerate or points inward is replaced by the
+// direction from the ring's skeleton node to the vertex. A leaf's normal is its plane's normal.
+void WriteGltfGeometry(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f);
 
 }  // namespace grove
