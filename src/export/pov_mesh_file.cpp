@@ -1,5 +1,6 @@
 #include "export/pov_files.h"
 
+#include "export/piece_walk.h"
 #include "model/material_files.h"
 
 namespace grove {
@@ -30,7 +31,8 @@ void WriteHeader(const Tree& tree, ExportFile& f) {
 }
 
 // "<x,y,z>" in the POV number form.
-inline void PutVector(ExportFile& f, double x, double y, double z, int decimals) {
+template <class Sink>
+inline void PutVector(Sink& f, double x, double y, double z, int decimals) {
   f.Put('<');
   f.PovRoundedDown(x, decimals);
   f.Put(',');
@@ -40,7 +42,8 @@ inline void PutVector(ExportFile& f, double x, double y, double z, int decimals)
   f.Put('>');
 }
 
-inline void PutUV(ExportFile& f, float u, float v) {
+template <class Sink>
+inline void PutUV(Sink& f, float u, float v) {
   f.Put('<');
   f.PovRoundedDown(static_cast<double>(u), 4);
   f.Put(',');
@@ -48,7 +51,8 @@ inline void PutUV(ExportFile& f, float u, float v) {
   f.Put('>');
 }
 
-inline void PutTriangle(ExportFile& f, int64_t a, int64_t b, int64_t c) {
+template <class Sink>
+inline void PutTriangle(Sink& f, int64_t a, int64_t b, int64_t c) {
   f.Put('<');
   f.Integer(a);
   f.Put(',');
@@ -68,50 +72,83 @@ void OpenList(ExportFile& f, std::string_view name, int64_t count) {
 
 enum class RingItem { Position, Normal, UV };
 
+// Items of one branch in the level's lists: a vertex per side and ring, and a pair of
+// triangles per quad.
+int64_t RingItems(const SkelBranch& branch) {
+  return branch.RingCount > 0 && branch.Sides >= 0
+             ? static_cast<int64_t>(branch.RingCount) * (branch.Sides + 1)
+             : 0;
+}
+int64_t QuadPairs(const SkelBranch& branch) {
+  return static_cast<int64_t>(branch.Sides) * QuadRows(branch);
+}
+
+// A list takes a separator after every item but its very last. The pieces of a list are
+// formatted apart, so each item tells by itself whether it is that one: it is the last item of
+// the last branch (or leaf) that has any. These give that record index, 0 when none has items.
+template <class Items>
+int LastLevelBranchWith(const Tree& tree, int level, const Items& items) {
+  for (int i = tree.BranchCount(); i >= 1; --i) {
+    const SkelBranch& branch = tree.Branches[i];
+    if (branch.IterationIndex == level && items(branch) > 0) return i;
+  }
+  return 0;
+}
+template <class Items>
+int LastLeafWith(const Tree& tree, const Items& items) {
+  for (int i = tree.LeafCount(); i >= 1; --i) {
+    if (items(tree.Leaves[i]) > 0) return i;
+  }
+  return 0;
+}
+
 // One list of per-vertex items of the level, ring by ring; separators after every item but
 // the level's last; a CR after a ring of a branch whose record index is a multiple of
 // breakEvery.
-void WriteLevelItems(Tree& tree, UserInterface& ui, int level, int64_t total, RingItem item,
-                     double scale, int breakEvery, ExportFile& f) {
-  int64_t left = total;
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int index) {
+void WriteLevelItems(Tree& tree, UserInterface& ui, int level, RingItem item, double scale,
+                     int breakEvery, ExportFile& f) {
+  const int last = LastLevelBranchWith(tree, level, RingItems);
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int index) {
     const bool breakRings = index % breakEvery == 0;
+    const bool lastBranch = index == last;
     const MeshVertex* vertex = branch.Vertices.data();
     for (int r = 0; r < branch.RingCount; ++r) {
+      const bool lastRing = lastBranch && r + 1 == branch.RingCount;
       for (int c = 0; c <= branch.Sides; ++c, ++vertex) {
         switch (item) {
           case RingItem::Position:
-            PutVector(f, scale * vertex->Position.X, scale * vertex->Position.Y,
+            PutVector(sink, scale * vertex->Position.X, scale * vertex->Position.Y,
                       scale * vertex->Position.Z, 4);
             break;
           case RingItem::Normal:
-            PutVector(f, vertex->Normal.X, vertex->Normal.Y, vertex->Normal.Z, 1);
+            PutVector(sink, vertex->Normal.X, vertex->Normal.Y, vertex->Normal.Z, 1);
             break;
           case RingItem::UV:
-            PutUV(f, vertex->U, vertex->V);
+            PutUV(sink, vertex->U, vertex->V);
             break;
         }
-        if (--left > 0) f.Put(',');
+        if (!lastRing || c < branch.Sides) sink.Put(',');
       }
-      if (breakRings) f.Put('\r');
+      if (breakRings) sink.Put('\r');
     }
   });
 }
 
-void WriteLevelFaces(Tree& tree, UserInterface& ui, int level, int64_t total, ExportFile& f) {
-  int64_t left = total / 2;  // pairs
-  ForEachLevelBranch(tree, ui, level, [&](const SkelBranch& branch, int index) {
+void WriteLevelFaces(Tree& tree, UserInterface& ui, int level, ExportFile& f) {
+  const int last = LastLevelBranchWith(tree, level, QuadPairs);
+  EachLevelBranch(tree, ui, level, f, [&](auto& sink, const SkelBranch& branch, int index) {
     const bool breakRows = index % 5 == 0;
     const int rows = QuadRows(branch);
     for (int r = 0; r < rows; ++r) {
+      const bool lastRow = index == last && r + 1 == rows;
       for (int c = 0; c < branch.Sides; ++c) {
         const QuadCorners q = QuadAt(branch, r, c);
-        PutTriangle(f, q.A, q.B, q.D);
-        f.Put(',');
-        PutTriangle(f, q.A, q.A + 1, q.B);
-        if (--left > 0) f.Put(',');
+        PutTriangle(sink, q.A, q.B, q.D);
+        sink.Put(',');
+        PutTriangle(sink, q.A, q.A + 1, q.B);
+        if (!lastRow || c + 1 < branch.Sides) sink.Put(',');
       }
-      if (breakRows) f.Put('\r');
+      if (breakRows) sink.Put('\r');
     }
   });
 }
@@ -132,41 +169,40 @@ void WriteLevel(Tree& tree, UserInterface& ui, int level, const LevelStats& stat
 
   StartLevelSection(ui, level, " Vertices...");
   OpenList(f, "vertex_vectors", stats.NV);
-  WriteLevelItems(tree, ui, level, stats.NV, RingItem::Position, scale, 5, f);
+  WriteLevelItems(tree, ui, level, RingItem::Position, scale, 5, f);
   f.Put("}\r");
 
   if (it.ExportNormals) {
     StartLevelSection(ui, level, " Normals...");
     OpenList(f, "normal_vectors", stats.NV);
-    WriteLevelItems(tree, ui, level, stats.NV, RingItem::Normal, scale, 5, f);
+    WriteLevelItems(tree, ui, level, RingItem::Normal, scale, 5, f);
     f.Put("}\r");
   }
   if (it.ExportUV) {
     StartLevelSection(ui, level, " UV Coords...");
     OpenList(f, "uv_vectors", stats.NV);
-    WriteLevelItems(tree, ui, level, stats.NV, RingItem::UV, scale, 4, f);
+    WriteLevelItems(tree, ui, level, RingItem::UV, scale, 4, f);
     f.Put("}\r");
   }
   StartLevelSection(ui, level, " Faces Indices...");
   OpenList(f, "face_indices", stats.NF);
-  WriteLevelFaces(tree, ui, level, stats.NF, f);
+  WriteLevelFaces(tree, ui, level, f);
   f.Put("}\r");
   f.Put("}\r");
 }
 
 // Leaf triangles (f, f + l + 1, f + l), or with first = 0 the texture-coordinate triangles
 // (0, l + 1, l); a CR after every ninth leaf.
-void WriteLeafTriangles(Tree& tree, UserInterface& ui, int64_t total, bool uvIndices,
-                        ExportFile& f) {
-  int64_t left = total;
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int index) {
+void WriteLeafTriangles(Tree& tree, UserInterface& ui, bool uvIndices, ExportFile& f) {
+  const int last = LastLeafWith(tree, LeafTriangles);
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int index) {
     const int64_t first = uvIndices ? 0 : leaf.FirstVertex;
     const int triangles = LeafTriangles(leaf);
     for (int l = 1; l <= triangles; ++l) {
-      PutTriangle(f, first, first + l + 1, first + l);
-      if (--left > 0) f.Put(',');
+      PutTriangle(sink, first, first + l + 1, first + l);
+      if (index != last || l < triangles) sink.Put(',');
     }
-    if (index % 9 == 0) f.Put('\r');
+    if (index % 9 == 0) sink.Put('\r');
   });
 }
 
@@ -182,14 +218,17 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double s
 
   ui.SetProgress(0, "Exporting Leaf Vertices...");
   OpenList(f, "vertex_vectors", stats.NVL);
-  int64_t left = stats.NVL;
-  ForEachLeaf(tree, ui, [&](const Leaf& leaf, int index) {
-    for (const MeshVertex& vertex : leaf.Vertices) {
-      PutVector(f, scale * vertex.Position.X, scale * vertex.Position.Y, scale * vertex.Position.Z,
-                3);
-      if (--left > 0) f.Put(',');
+  const int last = LastLeafWith(
+      tree, [](const Leaf& leaf) { return static_cast<int64_t>(leaf.Vertices.size()); });
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int index) {
+    const std::size_t count = leaf.Vertices.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const MeshVertex& vertex = leaf.Vertices[k];
+      PutVector(sink, scale * vertex.Position.X, scale * vertex.Position.Y,
+                scale * vertex.Position.Z, 3);
+      if (index != last || k + 1 < count) sink.Put(',');
     }
-    if (index % 3 == 0) f.Put('\r');
+    if (index % 3 == 0) sink.Put('\r');
   });
   f.Put("}\r");
 
@@ -206,13 +245,13 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const LeafStats& stats, double s
 
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
   OpenList(f, "face_indices", stats.NFL);
-  WriteLeafTriangles(tree, ui, stats.NFL, false, f);
+  WriteLeafTriangles(tree, ui, false, f);
   f.Put("}\r");
 
   if (textured) {
     ui.SetProgress(0, "Exporting Leaf UV Indices...");
     OpenList(f, "uv_indices", stats.NFL);
-    WriteLeafTriangles(tree, ui, stats.NFL, true, f);
+    WriteLeafTriangles(tree, ui, true, f);
     f.Put("}\r");
   }
   f.Put("}\r");
