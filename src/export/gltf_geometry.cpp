@@ -7,6 +7,7 @@
 
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
+#include "model/work_threads.h"
 
 namespace grove {
 
@@ -250,34 +251,47 @@ GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
 }
 
 void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
+  // Minimum and maximum do not depend on the order: the threads take a share each.
+  const int parts = WorkThreads();
+  std::vector<GltfBounds> shares(static_cast<std::size_t>(parts));
+  auto measure = [&](int count, const auto& visit) {
+    for (GltfBounds& b : shares) b = {};
+    RunParts(parts, [&](int part) {
+      GltfBounds& b = shares[static_cast<std::size_t>(part)];
+      const int64_t from = 1 + int64_t{count} * part / parts;
+      const int64_t to = int64_t{count} * (part + 1) / parts;
+      for (int64_t i = from; i <= to; ++i) visit(static_cast<int>(i), b);
+    });
+    GltfBounds all;
+    for (const GltfBounds& b : shares) all.Add(b);
+    return all;
+  };
   GltfBounds all;
   for (GltfBarkPrefix& prefix : plan.BarkLevels) {
-    GltfBounds level;
-    for (int i = 1; i <= tree.BranchCount(); ++i) {
+    all.Add(measure(tree.BranchCount(), [&](int i, GltfBounds& b) {
       const SkelBranch& branch = tree.Branches[i];
-      if (branch.IterationIndex != prefix.Level) continue;
+      if (branch.IterationIndex != prefix.Level) return;
       const MeshVertex* v = branch.Vertices.data();
       for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
         float p[3];
         Point(v->Position, plan.Scale, p);
-        level.Add(p);
+        b.Add(p);
       }
-    }
-    all.Add(level);
+    }));
     prefix.Bounds = all;
   }
   plan.Bark.Bounds = all;
   plan.Leaves.Bounds = {};
   if (plan.Leaves.Triangles == 0) return;
-  for (int i = 1; i <= tree.LeafCount(); ++i) {
+  plan.Leaves.Bounds = measure(tree.LeafCount(), [&](int i, GltfBounds& b) {
     const Leaf& leaf = tree.Leaves[i];
-    if (leaf.Vertices.empty()) continue;
+    if (leaf.Vertices.empty()) return;
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       float p[3];
       Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
-      plan.Leaves.Bounds.Add(p);
+      b.Add(p);
     }
-  }
+  });
 }
 
 void WriteGltfGeometry(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
