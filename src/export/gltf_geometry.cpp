@@ -7,7 +7,6 @@
 
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
-#include "model/work_threads.h"
 
 namespace grove {
 
@@ -251,47 +250,34 @@ GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
 }
 
 void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
-  // Minimum and maximum do not depend on the order: the threads take a share each.
-  const int parts = WorkThreads();
-  std::vector<GltfBounds> shares(static_cast<std::size_t>(parts));
-  auto measure = [&](int count, const auto& visit) {
-    for (GltfBounds& b : shares) b = {};
-    RunParts(parts, [&](int part) {
-      GltfBounds& b = shares[static_cast<std::size_t>(part)];
-      const int64_t from = 1 + int64_t{count} * part / parts;
-      const int64_t to = int64_t{count} * (part + 1) / parts;
-      for (int64_t i = from; i <= to; ++i) visit(static_cast<int>(i), b);
-    });
-    GltfBounds all;
-    for (const GltfBounds& b : shares) all.Add(b);
-    return all;
-  };
   GltfBounds all;
   for (GltfBarkPrefix& prefix : plan.BarkLevels) {
-    all.Add(measure(tree.BranchCount(), [&](int i, GltfBounds& b) {
+    GltfBounds level;
+    for (int i = 1; i <= tree.BranchCount(); ++i) {
       const SkelBranch& branch = tree.Branches[i];
-      if (branch.IterationIndex != prefix.Level) return;
+      if (branch.IterationIndex != prefix.Level) continue;
       const MeshVertex* v = branch.Vertices.data();
       for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
         float p[3];
         Point(v->Position, plan.Scale, p);
-        b.Add(p);
+        level.Add(p);
       }
-    }));
+    }
+    all.Add(level);
     prefix.Bounds = all;
   }
   plan.Bark.Bounds = all;
   plan.Leaves.Bounds = {};
   if (plan.Leaves.Triangles == 0) return;
-  plan.Leaves.Bounds = measure(tree.LeafCount(), [&](int i, GltfBounds& b) {
+  for (int i = 1; i <= tree.LeafCount(); ++i) {
     const Leaf& leaf = tree.Leaves[i];
-    if (leaf.Vertices.empty()) return;
+    if (leaf.Vertices.empty()) continue;
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       float p[3];
       Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
-      b.Add(p);
+      plan.Leaves.Bounds.Add(p);
     }
-  });
+  }
 }
 
 void WriteGltfGeometry(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
