@@ -96,47 +96,26 @@ Vec LeafNormal(const Leaf& leaf, double scale) {
   return {0, 1, 0};
 }
 
-// Bytes gathered on the stack and handed to the sink a few kilobytes at a time.
-template <class Sink>
-class Bytes {
- public:
-  explicit Bytes(Sink& sink) : sink_(sink) {}
-  ~Bytes() { Flush(); }
-  Bytes(const Bytes&) = delete;
-  Bytes& operator=(const Bytes&) = delete;
-  void Put(const void* data, std::size_t n) {
-    if (used_ + n > sizeof buffer_) Flush();
-    std::memcpy(buffer_ + used_, data, n);
-    used_ += n;
-  }
-  void Flush() {
-    if (used_ > 0) sink_.Put(std::string_view(buffer_, used_));
-    used_ = 0;
-  }
-
- private:
-  Sink& sink_;
-  std::size_t used_ = 0;
-  char buffer_[8192];
-};
-
 // One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
 template <class Sink>
-void PutVertex(Bytes<Sink>& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
-  float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
-  out.Put(vertex, uv ? 32 : 24);
+void PutVertex(Sink& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
+  const float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+  if (uv)
+    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 32));
+  else
+    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 24));
 }
 
 template <class Sink>
-void PutTriangle(Bytes<Sink>& out, bool wide, int64_t a, int64_t b, int64_t c) {
+void PutTriangle(Sink& out, bool wide, int64_t a, int64_t b, int64_t c) {
   if (wide) {
     const uint32_t t[3] = {static_cast<uint32_t>(a), static_cast<uint32_t>(b),
                            static_cast<uint32_t>(c)};
-    out.Put(t, sizeof t);
+    out.Put(std::string_view(reinterpret_cast<const char*>(t), sizeof t));
   } else {
     const uint16_t t[3] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b),
                            static_cast<uint16_t>(c)};
-    out.Put(t, sizeof t);
+    out.Put(std::string_view(reinterpret_cast<const char*>(t), sizeof t));
   }
 }
 
@@ -150,7 +129,7 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
   for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
     StartLevelSection(ui, prefix.Level, " Vertices...");
     EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
-      Bytes out(sink);
+      auto& out = sink;
       const MeshVertex* v = branch.Vertices.data();
       for (int r = 0; r < branch.RingCount; ++r) {
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
@@ -168,7 +147,7 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
     EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
       // The skin's quads as the other exports write them, turned over: after the mirror they
       // run counter-clockwise seen from outside.
-      Bytes out(sink);
+      auto& out = sink;
       const int rows = QuadRows(branch);
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < branch.Sides; ++c) {
@@ -188,7 +167,7 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
   ui.SetProgress(0, "Exporting Leaf Vertices...");
   EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     if (leaf.Vertices.empty()) return;
-    Bytes out(sink);
+    auto& out = sink;
     const Vec normal = LeafNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.x), static_cast<float>(normal.y),
                         static_cast<float>(normal.z)};
@@ -202,7 +181,7 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
   EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     if (leaf.Vertices.empty()) return;
-    Bytes out(sink);
+    auto& out = sink;
     const int64_t first = leaf.FirstVertex;
     for (int l = 1; l <= LeafTriangles(leaf); ++l)
       PutTriangle(out, mesh.WideIndices, first, first + l, first + l + 1);
