@@ -1,9 +1,11 @@
 // The glTF export of bench/large.gtf beside the OBJ export of the same model and beside a
 // plain write() of a buffer as large as the glTF file, in one process: the first run of each
-// (cold) and the best of the following runs (warm). Prints triangles per second, bytes per
-// second, the ratios to the targets (glTF at least 4 times the OBJ export's triangles per
-// second and 60 % of the plain write's bytes per second) and the memory the glTF export held
-// at its peak beyond the model, beside the file's size.
+// (cold, into a new file), the best of the following runs into a new file (warm) and the best
+// of the runs that replace the file of the run before (warm, replacing: the exports put a
+// complete new file in place of the old one, the plain write truncates and rewrites it). Prints
+// triangles per second, bytes per second, the ratios to the targets (glTF at least 4 times the
+// OBJ export's triangles per second and 60 % of the plain write's bytes per second) and the
+// memory the glTF export held at its peak beyond the model, beside the file's size.
 // Usage: gltf_export_bench [TREE.gtf] [WARM_RUNS]   (default bench/large.gtf, 3)
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,14 +61,22 @@ double Seconds(const std::function<void()>& run) {
 
 struct Timing {
   double cold = 0;
-  double warm = 1e300;
+  double warm = 1e300;     // into a new file
+  double replace = 1e300;  // over the file of the run before
 };
 
-Timing Measure(int warmRuns, const std::function<void()>& run) {
+// The first run into a new file, then warm runs into a new file (the old one removed before
+// the clock starts) and warm runs over the file of the run before.
+Timing Measure(int warmRuns, const std::string& path, const std::function<void()>& run) {
   Timing t;
+  fs::remove(path);
   t.cold = Seconds(run);
-  for (int i = 0; i < warmRuns; ++i) t.warm = std::min(t.warm, Seconds(run));
-  if (warmRuns == 0) t.warm = t.cold;
+  for (int i = 0; i < warmRuns; ++i) {
+    fs::remove(path);
+    t.warm = std::min(t.warm, Seconds(run));
+  }
+  for (int i = 0; i < warmRuns; ++i) t.replace = std::min(t.replace, Seconds(run));
+  if (warmRuns == 0) t.warm = t.replace = t.cold;
   return t;
 }
 
@@ -114,17 +124,19 @@ int main(int argc, char** argv) {
   ResetPeak();
   ok &= grove::OutputGLTFFileTo(tree, ui, glb);
   const long long peakWarm = StatusBytes("VmHWM:");
-  Timing gltf = Measure(warmRuns, [&] { ok &= grove::OutputGLTFFileTo(tree, ui, glb); });
+  fs::remove(glb);
+  Timing gltf = Measure(warmRuns, glb, [&] { ok &= grove::OutputGLTFFileTo(tree, ui, glb); });
   gltf.cold = glbCold;
   const auto size = static_cast<std::size_t>(fs::file_size(glb));
 
-  const Timing objTime = Measure(warmRuns, [&] { ok &= grove::OutputOBJFileTo(tree, ui, obj); });
+  const Timing objTime =
+      Measure(warmRuns, obj, [&] { ok &= grove::OutputOBJFileTo(tree, ui, obj); });
   const auto objSize = static_cast<double>(fs::file_size(obj));
 
   // write() of a buffer as large as the glTF file, in 1 MiB pieces as the exports write.
   std::unique_ptr<char[]> buffer(new char[size]);
   std::memset(buffer.get(), 0x5a, size);
-  const Timing plainTime = Measure(warmRuns, [&] {
+  const Timing plainTime = Measure(warmRuns, plain, [&] {
     const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::size_t done = 0;
     while (fd >= 0 && done < size) {
@@ -144,22 +156,27 @@ int main(int argc, char** argv) {
 
   const double mb = 1e6;
   auto row = [&](const char* name, const Timing& t, double bytes) {
-    std::printf(
-        "%-12s cold %8.3f s  %9.0f tri/s  %8.1f MB/s | warm %8.3f s  %9.0f tri/s  "
-        "%8.1f MB/s\n",
-        name, t.cold, triangles / t.cold, bytes / t.cold / mb, t.warm, triangles / t.warm,
-        bytes / t.warm / mb);
+    std::printf("%-12s", name);
+    for (const double seconds : {t.cold, t.warm, t.replace})
+      std::printf(" | %7.3f s %6.2f M tri/s %7.1f MB/s", seconds, triangles / seconds / 1e6,
+                  bytes / seconds / mb);
+    std::printf("\n");
   };
+  std::printf("%-12s | %-37s | %-37s | %s\n", "", "cold (first run, new file)", "warm, new file",
+              "warm, replacing the file");
   row("glTF (.glb)", gltf, static_cast<double>(size));
   row("OBJ", objTime, objSize);
   row("plain write", plainTime, static_cast<double>(size));
   std::printf("glTF file %.1f MB, OBJ file %.1f MB\n", size / mb, objSize / mb);
-  std::printf("glTF / OBJ triangles per second: cold %.2f, warm %.2f (target at least 4)\n",
-              objTime.cold / gltf.cold, objTime.warm / gltf.warm);
   std::printf(
-      "glTF / plain write bytes per second: cold %.0f %%, warm %.0f %% (target at "
-      "least 60 %%)\n",
-      100 * plainTime.cold / gltf.cold, 100 * plainTime.warm / gltf.warm);
+      "glTF / OBJ triangles per second: cold %.2f, warm new file %.2f, warm replacing %.2f "
+      "(target at least 4)\n",
+      objTime.cold / gltf.cold, objTime.warm / gltf.warm, objTime.replace / gltf.replace);
+  std::printf(
+      "glTF / plain write bytes per second: cold %.0f %%, warm new file %.0f %%, warm "
+      "replacing %.0f %% (target at least 60 %%)\n",
+      100 * plainTime.cold / gltf.cold, 100 * plainTime.warm / gltf.warm,
+      100 * plainTime.replace / gltf.replace);
   std::printf(
       "glTF export peak memory beyond the model: first run %.2f MB (with the glTF library's "
       "code paged in), second run %.2f MB; file %.2f MB (target at most the file)\n",
