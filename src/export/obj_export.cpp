@@ -70,26 +70,24 @@ struct Corner {
   // level so far wrote normals and texture coordinates): one number is written, then copied.
   void Make(CornerText& t, int64_t k) const {
     char* out = t.Text;
-    char* v = out;
+    const char* vertex = out;
     out = WriteInteger(out, k + at.Vertex);
-    const std::size_t vn = static_cast<std::size_t>(out - v);
-    *out++ = '/';
-    if (uv) {
-      if (at.Texture == at.Vertex) {
-        std::memcpy(out, v, vn);
-        out += vn;
+    const std::size_t digits = static_cast<std::size_t>(out - vertex);
+    // Another number of the corner: a copy of the vertex number where the running numbers
+    // agree.
+    auto put = [&](int64_t running) {
+      if (running == at.Vertex) {
+        std::memcpy(out, vertex, digits);
+        out += digits;
       } else {
-        out = WriteInteger(out, k + at.Texture);
+        out = WriteInteger(out, k + running);
       }
-    }
+    };
+    *out++ = '/';
+    if (uv) put(at.Texture);
     if (normals) {
       *out++ = '/';
-      if (at.Normal == at.Vertex) {
-        std::memcpy(out, v, vn);
-        out += vn;
-      } else {
-        out = WriteInteger(out, k + at.Normal);
-      }
+      put(at.Normal);
     }
     *out++ = ' ';
     t.Size = static_cast<std::size_t>(out - t.Text);
