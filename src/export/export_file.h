@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/number_format.h"
+#include "export/number_writers.h"
 #include "treefile/output_file.h"
 
 namespace grove {
@@ -18,7 +18,7 @@ namespace grove {
 // A failure while writing an export: the path of the file being written and what went wrong.
 using ExportError = OutputError;
 
-class ExportFile {
+class ExportFile : public NumberWriters<ExportFile> {
  public:
   // Checks the target and creates the temporary file beside it; throws ExportError.
   explicit ExportFile(std::string finalPath);
@@ -39,20 +39,6 @@ class ExportFile {
     if (used_ == Capacity) Flush();
     buffer_[used_++] = c;
   }
-  // floor(value × 10^decimals) / 10^decimals, in the trimmed POV form (".25") or the plain
-  // form ("0.25").
-  void PovRoundedDown(double value, int decimals) {
-    Room(MaxNumberChars);
-    Advance(WritePovRoundedDown(buffer_.get() + used_, value, decimals));
-  }
-  void PlainRoundedDown(double value, int decimals) {
-    Room(MaxNumberChars);
-    Advance(WritePlainRoundedDown(buffer_.get() + used_, value, decimals));
-  }
-  void Integer(long long value) {
-    Room(MaxNumberChars);
-    Advance(WriteInteger(buffer_.get() + used_, value));
-  }
 
   // Writes what is left and puts the file in place; throws ExportError.
   void Finish();
@@ -61,9 +47,11 @@ class ExportFile {
   const std::string& Path() const { return out_.Path(); }
 
  private:
+  friend class NumberWriters<ExportFile>;
   static constexpr std::size_t Capacity = std::size_t{1} << 20;
-  void Room(std::size_t n) {
+  char* Free(std::size_t n) {
     if (Capacity - used_ < n) Flush();
+    return buffer_.get() + used_;
   }
   void Advance(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void Flush();

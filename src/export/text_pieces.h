@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/number_writers.h"
 #include "model/large_pages.h"
-#include "model/number_format.h"
 
 namespace grove {
 
@@ -19,7 +19,7 @@ class ExportFile;
 
 // Each piece sits on cache lines of its own: the threads formatting neighbouring pieces update
 // their fill marks on every call.
-class alignas(64) TextPiece {
+class alignas(64) TextPiece : public NumberWriters<TextPiece> {
  public:
   void Put(std::string_view text) {
     Room(text.size());
@@ -30,24 +30,17 @@ class alignas(64) TextPiece {
     Room(1);
     text_.data()[used_++] = c;
   }
-  void PovRoundedDown(double value, int decimals) {
-    Room(MaxNumberChars);
-    Advance(WritePovRoundedDown(text_.data() + used_, value, decimals));
-  }
-  void PlainRoundedDown(double value, int decimals) {
-    Room(MaxNumberChars);
-    Advance(WritePlainRoundedDown(text_.data() + used_, value, decimals));
-  }
-  void Integer(long long value) {
-    Room(MaxNumberChars);
-    Advance(WriteInteger(text_.data() + used_, value));
-  }
   std::string_view Text() const { return {text_.data(), used_}; }
   void Clear() { used_ = 0; }
 
  private:
+  friend class NumberWriters<TextPiece>;
   void Room(std::size_t n) {
     if (capacity_ - used_ < n) Grow(n);
+  }
+  char* Free(std::size_t n) {
+    Room(n);
+    return text_.data() + used_;
   }
   // Room for n more characters, in large pages: a piece holds megabytes of text, and its
   // first filling would otherwise fault in every 4 KiB of it.
