@@ -1,11 +1,11 @@
 #include "export/export_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "treefile/file_access.h"
 
 namespace grove {
 
@@ -30,22 +30,15 @@ void CopyExportFile(const std::string& source, const std::string& target) {
     throw ExportError(target, "Cannot copy the texture " + source + ": " + why, number);
   };
   // Opened without waiting, so that a FIFO named as a texture cannot hang the export.
-  const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) {
-    const int number = errno;
-    fail(std::strerror(number), number);
-  }
+  const RegularFile file = OpenRegularFile(source);
+  if (file.Descriptor < 0)
+    fail(file.ErrorNumber != 0 ? std::strerror(file.ErrorNumber) : "not a regular file",
+         file.ErrorNumber);
+  const int in = file.Descriptor;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{in};
-  struct stat st {};
-  if (::fstat(in, &st) != 0) {
-    const int number = errno;
-    fail(std::strerror(number), number);
-  }
-  if (!S_ISREG(st.st_mode)) fail("not a regular file");
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
 
   OutputFile out(target, OutputFile::StandardOutput::Refused);
   std::unique_ptr<char[]> buffer(new char[1 << 16]);

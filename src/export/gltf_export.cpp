@@ -1,7 +1,5 @@
 #include "export/gltf_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiny_gltf.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "export/gltf_geometry.h"
 #include "export/mesh_walk.h"
 #include "model/material_files.h"
+#include "treefile/file_access.h"
 
 namespace grove {
 
@@ -65,19 +64,14 @@ struct Descriptor {
 
 // Opens a texture without waiting (a FIFO cannot hang the export); only regular files pass.
 int OpenImage(const std::string& target, const std::string& source, std::size_t& size) {
-  const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    const int number = errno;
-    ImageFailure(target, source, std::strerror(number), number);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  const RegularFile file = OpenRegularFile(source);
+  if (file.Descriptor < 0) {
+    if (file.ErrorNumber != 0)
+      ImageFailure(target, source, std::strerror(file.ErrorNumber), file.ErrorNumber);
     ImageFailure(target, source, "not a regular file");
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  size = static_cast<std::size_t>(st.st_size);
-  return fd;
+  size = file.Size;
+  return file.Descriptor;
 }
 
 void ReadExactly(const std::string& target, const std::string& source, int fd, unsigned char* to,

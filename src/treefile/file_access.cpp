@@ -36,6 +36,30 @@ class FileDescriptor {
 
 }  // namespace
 
+RegularFile OpenRegularFile(const std::string& path) {
+  RegularFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    file.ErrorNumber = errno;
+    file.OpenFailed = true;
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    file.ErrorNumber = errno;
+    ::close(fd);
+    return file;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return file;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.Descriptor = fd;
+  file.Size = static_cast<std::size_t>(st.st_size);
+  return file;
+}
+
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
                    std::string& error, int* errorNumber) {
   content.clear();
@@ -44,29 +68,23 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
     return Reason(err);
   };
   if (errorNumber) *errorNumber = 0;
-  // Opened without waiting (a FIFO would wait for a writer) and refused unless it is a
-  // regular file; only then read normally.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    error = "Cannot open " + path + ": " + systemError(errno);
+  const RegularFile file = OpenRegularFile(path);
+  if (file.Descriptor < 0) {
+    if (file.OpenFailed)
+      error = "Cannot open " + path + ": " + systemError(file.ErrorNumber);
+    else if (file.ErrorNumber != 0)
+      error = "Cannot read " + path + ": " + systemError(file.ErrorNumber);
+    else
+      error = "Cannot read " + path + ": not a regular file";
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
-    error = "Cannot read " + path + ": " + systemError(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "Cannot read " + path + ": not a regular file";
-    return false;
-  }
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  if (static_cast<unsigned long long>(st.st_size) > limit) {
-    error = "File too large: " + path + " (" + std::to_string(st.st_size / (1024 * 1024)) +
+  FileDescriptor fd(file.Descriptor);
+  if (file.Size > limit) {
+    error = "File too large: " + path + " (" + std::to_string(file.Size / (1024 * 1024)) +
             " MB; tree files are at most " + std::to_string(limit / (1024 * 1024)) + " MB)";
     return false;
   }
-  content.resize(static_cast<std::size_t>(st.st_size));
+  content.resize(file.Size);
   std::size_t done = 0;
   for (;;) {
     if (done == content.size()) {

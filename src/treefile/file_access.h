@@ -9,6 +9,18 @@
 
 namespace grove {
 
+// A file opened for reading without waiting (a FIFO named by mistake would wait for a writer)
+// and kept open only when it is a regular file; the descriptor then reads normally and the
+// caller closes it. On failure Descriptor is -1 and ErrorNumber holds the system's error, or 0
+// when the file is not a regular file; OpenFailed tells a failed open from a failed check.
+struct RegularFile {
+  int Descriptor = -1;
+  std::size_t Size = 0;
+  int ErrorNumber = 0;
+  bool OpenFailed = false;
+};
+RegularFile OpenRegularFile(const std::string& path);
+
 // Reads the whole file into `content`. False, with a one-line reason in `error`, when it
 // cannot be opened or read, is not a regular file, or is larger than `limit` bytes. Where the
 // system gave an error number it is put in `errorNumber` (else 0).

@@ -2,6 +2,7 @@
 // the glTF library's own loader and checked for what shows on screen (size, orientation,
 // lighting, materials), for the levels of detail, and for refusals that leave nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiny_gltf.h>
 
 #include <array>
@@ -320,6 +321,7 @@ TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {
   Tree& tree = *tree_;
   const std::string old = dir_.Write("old.glb", "the old file");
   fs::create_directories(dir_.File("folder.glb"));
+  ASSERT_EQ(::mkfifo(dir_.File("pipe.jpg").c_str(), 0666), 0);  // opening it must not wait
   struct Case {
     const char* file;
     const char* texture;  // the bark's texture; empty for none
@@ -327,7 +329,9 @@ TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {
   };
   for (const Case& c :
        {Case{"folder.glb", "", "folder"}, Case{"old.glb", "missing.jpg", "missing.jpg"},
-        Case{"new.gltf", "missing.jpg", "missing.jpg"}}) {
+        Case{"new.gltf", "missing.jpg", "missing.jpg"},
+        Case{"old.glb", "pipe.jpg", "pipe.jpg: not a regular file"},
+        Case{"new.gltf", "pipe.jpg", "pipe.jpg: not a regular file"}}) {
     SCOPED_TRACE(c.file);
     const std::string saved = tree.Variations[0].Materials[0].TextureFile;
     if (*c.texture) tree.Variations[0].Materials[0].TextureFile = dir_.File(c.texture);
@@ -343,7 +347,7 @@ TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir_.Path())) left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"folder.glb", "old.glb"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"folder.glb", "old.glb", "pipe.jpg"}));
 
   // a model that has not been generated is refused before any file is touched
   Tree fresh;
