@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/child_window.h"
+#include "app/editor_reports.h"
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
@@ -37,8 +38,7 @@ class GrowthEditorPort : public EditorPort {
     frame_->setFixedSize(
         TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips));
     form_->setEnabled(!locked_);
-    form_->SetChangeReport(report_);
-    form_->SetFollowDrags(followDrags_);
+    reports_.HandTo(*form_);
     frame_->show();
   }
 
@@ -63,14 +63,10 @@ class GrowthEditorPort : public EditorPort {
   }
 
   void SetChangeReport(std::function<void(const std::string&, bool)> report) override {
-    report_ = std::move(report);
-    if (form_) form_->SetChangeReport(report_);
+    reports_.SetChangeReport(std::move(report), form_.data());
   }
 
-  void SetFollowDrags(bool follow) override {
-    followDrags_ = follow;
-    if (form_) form_->SetFollowDrags(follow);
-  }
+  void SetFollowDrags(bool follow) override { reports_.SetFollowDrags(follow, form_.data()); }
 
   void SetLocked(bool locked) override {
     locked_ = locked;
@@ -85,8 +81,7 @@ class GrowthEditorPort : public EditorPort {
   QPointer<ChildWindow> frame_;
   QPointer<growth::FrmIterations> form_;
   bool locked_ = false;
-  bool followDrags_ = false;
-  growth::ChangeReport report_;
+  EditorReports reports_;
 };
 
 }  // namespace

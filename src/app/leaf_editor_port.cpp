@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/child_window.h"
+#include "app/editor_reports.h"
 #include "app/main_window.h"
 #include "app/twips.h"
 #include "editors/leaf/leaf_bindings.h"
@@ -59,20 +60,15 @@ class LeafEditorPort : public EditorPort {
     window_->setFixedSize(window_->sizeHint());
     main_.PlaceChildWindow(*window_, LayoutWindow::LeafEditor, false);
     form_->UpdateAll();
-    form_->SetChangeReport(report_);
-    form_->SetFollowDrags(followDrags_);
+    reports_.HandTo(*form_);
     window_->show();
   }
 
   void SetChangeReport(std::function<void(const std::string&, bool)> report) override {
-    report_ = std::move(report);
-    if (form_) form_->SetChangeReport(report_);
+    reports_.SetChangeReport(std::move(report), form_.data());
   }
 
-  void SetFollowDrags(bool follow) override {
-    followDrags_ = follow;
-    if (form_) form_->SetFollowDrags(follow);
-  }
+  void SetFollowDrags(bool follow) override { reports_.SetFollowDrags(follow, form_.data()); }
 
   void RefreshAfterLoad() override {
     if (form_) {
@@ -93,8 +89,7 @@ class LeafEditorPort : public EditorPort {
   std::shared_ptr<leafedit::LeafPictures> pictures_;
   QPointer<ChildWindow> window_;
   QPointer<leafedit::frmLeaf> form_;
-  bool followDrags_ = false;
-  leafedit::ChangeReport report_;
+  EditorReports reports_;
 };
 
 }  // namespace
