@@ -28,16 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reports refusals and failures, so that a benchmark never measures an export that did not
-// happen.
-class QuietUi : public grove::bench::NullUi {
- public:
-  void ShowErrorBox(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  void ShowWarning(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
 fs::path WorkFolder() {
   const fs::path p = fs::temp_directory_path() / "grovecraft_export_bench";
   fs::create_directories(p / "library");
@@ -48,7 +38,7 @@ fs::path WorkFolder() {
 grove::Tree& LargeTree() {
   static grove::Tree tree = [] {
     grove::Tree t;
-    QuietUi ui;
+    grove::bench::LoudUi ui;
     grove::bench::BuildLargeBenchmarkTree(t);
     for (int i = 1; i <= t.IterationCount; ++i) {
       t.It(i).ExportNormals = t.It(i).ExportUV = true;
@@ -85,7 +75,7 @@ int64_t CountNumbers(const fs::path& file) {
 
 void BM_ObjExport(benchmark::State& state) {
   grove::Tree& tree = LargeTree();
-  QuietUi ui;
+  grove::bench::LoudUi ui;
   const std::string path = (WorkFolder() / "large.obj").string();
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -98,7 +88,7 @@ BENCHMARK(BM_ObjExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PovExport(benchmark::State& state) {
   grove::Tree& tree = LargeTree();
-  QuietUi ui;
+  grove::bench::LoudUi ui;
   const fs::path library = WorkFolder() / "library";
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -115,7 +105,7 @@ BENCHMARK(BM_PovExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and over), each formatted with std::to_chars into a 1 MiB buffer, written when full.
 void BM_ToCharsBaseline(benchmark::State& state) {
   grove::Tree& tree = LargeTree();
-  QuietUi ui;
+  grove::bench::LoudUi ui;
   const fs::path obj = WorkFolder() / "large.obj";
   if (!fs::exists(obj)) grove::OutputOBJFileTo(tree, ui, obj.string());
   const int64_t numbers = CountNumbers(obj);
@@ -161,7 +151,7 @@ BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Three stages and the OBJ export (normals and texture coordinates on), as the command line
 // runs them on the large tree.
 void BM_StagesAndObjExport(benchmark::State& state) {
-  QuietUi ui;
+  grove::bench::LoudUi ui;
   const std::string path = (WorkFolder() / "large_e2e.obj").string();
   int64_t triangles = 0;
   for (auto _ : state) {

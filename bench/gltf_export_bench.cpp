@@ -33,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LoudUi : public grove::bench::NullUi {
- public:
-  void ShowErrorBox(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  void ShowWarning(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
 // Resident and peak resident memory of this process in bytes, from /proc/self/status.
 long long StatusBytes(const char* key) {
   std::ifstream in("/proc/self/status");
@@ -92,7 +84,7 @@ std::string Load() {
 int main(int argc, char** argv) {
   const std::string treeFile = argc > 1 ? argv[1] : GROVECRAFT_LARGE_TREE;
   const int warmRuns = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
-  LoudUi ui;
+  grove::bench::LoudUi ui;
   grove::Tree tree;
   grove::BuildDefaultTree(tree);
   if (!grove::OpenTreeFile(tree, ui, treeFile)) return 2;
