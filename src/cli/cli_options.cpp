@@ -57,6 +57,14 @@ std::function<std::string(Options&, const std::string&)> Path(std::string Option
   };
 }
 
+// An option without a value that switches a field on.
+std::function<std::string(Options&, const std::string&)> Flag(bool Options::*field) {
+  return [field](Options& o, const std::string&) {
+    o.*field = true;
+    return std::string();
+  };
+}
+
 std::string ParsePresetName(Options& o, const std::string& v) {
   if (!IsPresetName(v)) return "--preset needs a name of letters, digits and _, not \"" + v + "\"";
   o.preset = v;
@@ -68,11 +76,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--seed", "N", "random seed (default: the file's own; 1 for the default tree)", ParseSeed},
       {"--stages", "0|1|2|3",
        "stages to run: 1 skeleton, 2 and the skin, 3 and the leaves (default 3)", ParseStages},
-      {"--quiet", nullptr, "no log lines and no progress",
-       [](Options& o, const std::string&) {
-         o.quiet = true;
-         return std::string();
-       }},
+      {"--quiet", nullptr, "no log lines and no progress", Flag(&Options::quiet)},
       {"--save", "PATH", "save the parameter set as a tree file after the stages",
        Path(&Options::savePath, "--save")},
       {"--obj", "PATH", "write the model as a Wavefront OBJ file",
@@ -80,18 +84,11 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--x", "PATH", "write the model as a DirectX .x file", Path(&Options::xPath, "--x")},
       {"--pov", "LIBRARY_DIR", "export the model into the Verdanix object library LIBRARY_DIR",
        Path(&Options::povLibrary, "--pov")},
-      {"--help", nullptr, "show this text",
-       [](Options& o, const std::string&) {
-         o.help = true;
-         return std::string();
-       }},
+      {"--help", nullptr, "show this text", Flag(&Options::help)},
       {"--gltf", "PATH", "write the model as glTF 2.0 (.glb, or .gltf with files beside it)",
        Path(&Options::gltfPath, "--gltf")},
       {"--gltf-lod", nullptr, "add the lower levels of detail of the bark to the glTF file",
-       [](Options& o, const std::string&) {
-         o.gltfLevelsOfDetail = true;
-         return std::string();
-       }},
+       Flag(&Options::gltfLevelsOfDetail)},
       {"--variation", "NAME", "the colour variation the glTF file uses (default: the first)",
        [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("--variation needs a name");
@@ -101,10 +98,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--preset", "NAME", "start from the ready tree NAME instead of a tree file",
        ParsePresetName},
       {"--list-presets", nullptr, "list the names of the ready trees, one a line, and stop",
-       [](Options& o, const std::string&) {
-         o.listPresets = true;
-         return std::string();
-       }},
+       Flag(&Options::listPresets)},
       {"--threads", "N",
        "threads for the stages and exports (default: one per processor core); the result is "
        "the same for every N",
