@@ -66,15 +66,6 @@ class GrowthEditTest : public DesktopTest {
     QTabBar* tabs = Window().Tabs();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page - 1).center());
   }
-  void Trigger(QMenu* menu, const QString& caption) {
-    for (QAction* a : menu->actions()) {
-      if (a->text() == caption) {
-        a->trigger();
-        return;
-      }
-    }
-    FAIL() << caption.toStdString();
-  }
   // Shows every page for every iteration and branch of the tree.
   void VisitEverything() {
     FrmIterations& w = Window();
@@ -233,7 +224,7 @@ TEST_F(GrowthEditTest, ShowingALoadedFileLeavesTheRecordBitIdentical) {
   tree.It(2).FractalAmount = 0.777;
   ASSERT_TRUE(SaveTreeFileAs(tree, main->Ui(), path));
   dialogAnswer = QString::fromStdString(path);
-  Trigger(main->FileMenu(), "&Open");
+  TriggerMenu(main->FileMenu(), "&Open");
   ASSERT_EQ(tree.TreeHeight, 12.345678);
   const Params loaded = ParamsOf(tree);
   VisitEverything();
@@ -307,9 +298,9 @@ TEST_F(GrowthEditTest, EditsSurviveSavingAndReopening) {
 
   const Params edited = ParamsOf(tree);
   dialogAnswer = QString::fromStdString(path);
-  Trigger(main->FileMenu(), "Save &As");
+  TriggerMenu(main->FileMenu(), "Save &As");
   BuildDefaultTree(tree);
-  Trigger(main->FileMenu(), "&Open");
+  TriggerMenu(main->FileMenu(), "&Open");
   Params reopened = ParamsOf(tree);
   // CopyLeafDistribution is not kept in tree files.
   for (std::size_t i = 0; i < reopened.Iterations.size(); ++i) {
