@@ -12,6 +12,7 @@
 #include "model/large_pages.h"
 #include "model/number_format.h"
 #include "model/random.h"
+#include "model/tree_parameters.h"
 #include "model/user_interface.h"
 
 namespace grove {
@@ -299,11 +300,7 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui) {
 
   ClearSkeleton(tree);
   tree.Branches = std::move(work.Branches);
-  tree.MaxY = work.MaxY;
-  tree.MinX = work.MinX;
-  tree.MaxX = work.MaxX;
-  tree.MinZ = work.MinZ;
-  tree.MaxZ = work.MaxZ;
+  CopyExtents(tree, work);
   for (int a = 1; a <= work.IterationCount && a <= tree.Iterations.size(); ++a) {
     tree.Iterations[a].BranchTotal = work.Iterations[a].BranchTotal;
     tree.Iterations[a].SegmentTotal = work.Iterations[a].SegmentTotal;

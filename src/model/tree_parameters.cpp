@@ -185,14 +185,18 @@ bool SameParameters(const Tree& a, const Tree& b) {
   return BitsOf(a) == BitsOf(b);
 }
 
-void TakeGeneratedModel(Tree& to, Tree&& from) {
-  to.Branches = std::move(from.Branches);
-  to.Leaves = std::move(from.Leaves);
+void CopyExtents(Tree& to, const Tree& from) {
   to.MaxY = from.MaxY;
   to.MinX = from.MinX;
   to.MaxX = from.MaxX;
   to.MinZ = from.MinZ;
   to.MaxZ = from.MaxZ;
+}
+
+void TakeGeneratedModel(Tree& to, Tree&& from) {
+  to.Branches = std::move(from.Branches);
+  to.Leaves = std::move(from.Leaves);
+  CopyExtents(to, from);
   const int shared = std::min(to.Iterations.size(), from.Iterations.size());
   for (int i = 1; i <= shared; ++i) {
     Iteration& t = to.Iterations[i];

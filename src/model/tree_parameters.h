@@ -20,6 +20,9 @@ void RestoreParameters(Tree& tree, const Tree& parameters);
 // equals the same NaN); the generated model and the file path are not compared.
 bool SameParameters(const Tree& a, const Tree& b);
 
+// The model's extents (MaxY and the X and Z bounds) of `from`, copied into `to`.
+void CopyExtents(Tree& to, const Tree& from);
+
 // Moves the generated model of `from` (branches, leaves, extents, iteration totals) into
 // `to`, whose parameters stay as they are.
 void TakeGeneratedModel(Tree& to, Tree&& from);
