@@ -7,6 +7,7 @@
 
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
+#include "model/geometry.h"
 
 namespace grove {
 
@@ -25,25 +26,14 @@ void Place(GltfMeshLayout& mesh, std::size_t at) {
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
 }
 
-struct Vec {
-  double x, y, z;
-};
-Vec Sub(const Vector3& a, const Vector3& b) {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+double Dot(const Vector3& a, const Vector3& b) {
+  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
 }
-double Dot(const Vec& a, const Vec& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Length(const Vec& a) {
-  return std::sqrt(Dot(a, a));
-}
-bool Normalize(Vec& a) {
+// Makes a unit vector of a when it has a sound length; false (a unchanged) otherwise.
+bool NormalizeIfSound(Vector3& a) {
   const double l = Length(a);
   if (!(l > 1e-12) || !std::isfinite(l)) return false;
-  a = {a.x / l, a.y / l, a.z / l};
+  a = {a.X / l, a.Y / l, a.Z / l};
   return true;
 }
 
@@ -53,46 +43,46 @@ void Point(const Vector3& p, double scale, float out[3]) {
   out[1] = static_cast<float>(scale * p.Y);
   out[2] = static_cast<float>(-scale * p.Z);
 }
-void Direction(const Vec& d, float out[3]) {
-  out[0] = static_cast<float>(d.x);
-  out[1] = static_cast<float>(d.y);
-  out[2] = static_cast<float>(-d.z);
+void Direction(const Vector3& d, float out[3]) {
+  out[0] = static_cast<float>(d.X);
+  out[1] = static_cast<float>(d.Y);
+  out[2] = static_cast<float>(-d.Z);
 }
 
 // The outward unit normal of skin vertex (ring, column): the stored normal when it is sound,
 // otherwise the direction from the ring's skeleton node to the vertex.
-Vec BarkNormal(const SkelBranch& branch, int ring, const MeshVertex& v) {
-  Vec n{v.Normal.X, v.Normal.Y, v.Normal.Z};
-  const bool sound = Normalize(n);
-  Vec radial{0, 0, 0};
+Vector3 BarkNormal(const SkelBranch& branch, int ring, const MeshVertex& v) {
+  Vector3 n = v.Normal;
+  const bool sound = NormalizeIfSound(n);
+  Vector3 radial{0, 0, 0};
   bool hasRadial = false;
   if (ring + 1 <= branch.NodeCount()) {
-    radial = Sub(v.Position, branch.Nodes[ring + 1].Position);
-    hasRadial = Normalize(radial);
+    radial = Subtract(v.Position, branch.Nodes[ring + 1].Position);
+    hasRadial = NormalizeIfSound(radial);
   }
   if (sound && (!hasRadial || Dot(n, radial) > 0)) return n;
   if (hasRadial) return radial;
-  Vec axis = Sub(branch.End, branch.Start);
-  if (Normalize(axis)) return axis;
+  Vector3 axis = Subtract(branch.End, branch.Start);
+  if (NormalizeIfSound(axis)) return axis;
   return {0, 1, 0};
 }
 
 // The leaf plane's normal, facing the side its fan (0, l, l + 1) winds counter-clockwise.
-Vec LeafNormal(const Leaf& leaf, double scale) {
-  Vec sum{0, 0, 0};
+Vector3 LeafNormal(const Leaf& leaf, double scale) {
+  Vector3 sum{0, 0, 0};
   float p0[3];
   Point(leaf.Vertices[0].Position, scale, p0);
   for (int l = 1; l + 1 <= leaf.LastVertex; ++l) {
     float a[3], b[3];
     Point(leaf.Vertices[static_cast<std::size_t>(l)].Position, scale, a);
     Point(leaf.Vertices[static_cast<std::size_t>(l + 1)].Position, scale, b);
-    const Vec c = Cross({double(a[0]) - p0[0], double(a[1]) - p0[1], double(a[2]) - p0[2]},
-                        {double(b[0]) - p0[0], double(b[1]) - p0[1], double(b[2]) - p0[2]});
-    sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
+    const Vector3 c = Cross({double(a[0]) - p0[0], double(a[1]) - p0[1], double(a[2]) - p0[2]},
+                            {double(b[0]) - p0[0], double(b[1]) - p0[1], double(b[2]) - p0[2]});
+    sum = Add(sum, c);
   }
-  if (Normalize(sum)) return sum;
-  Vec face{leaf.FaceAxis.X, leaf.FaceAxis.Y, -leaf.FaceAxis.Z};
-  if (Normalize(face)) return face;
+  if (NormalizeIfSound(sum)) return sum;
+  Vector3 face{leaf.FaceAxis.X, leaf.FaceAxis.Y, -leaf.FaceAxis.Z};
+  if (NormalizeIfSound(face)) return face;
   return {0, 1, 0};
 }
 
@@ -168,9 +158,9 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
   EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     if (leaf.Vertices.empty()) return;
     auto& out = sink;
-    const Vec normal = LeafNormal(leaf, plan.Scale);
-    const float n[3] = {static_cast<float>(normal.x), static_cast<float>(normal.y),
-                        static_cast<float>(normal.z)};
+    const Vector3 normal = LeafNormal(leaf, plan.Scale);
+    const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
+                        static_cast<float>(normal.Z)};
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
