@@ -18,6 +18,7 @@
 #include "app/controller_window.h"
 #include "app/leaf_editor_screenshots.h"
 #include "app/main_window.h"
+#include "app/settings_guide.h"
 #include "editors/growth/growth_window.h"
 
 namespace grove::desktop {
@@ -76,6 +77,16 @@ void GrabGrowthWindow(FrmMain& main, const QDir& dir) {
   growth->Button("brlengthdial")->click();
   GrabWidget(shot, dir.filePath("grovecraft-growth-curve-dial.png"));
   growth->CloseDial();
+}
+
+// The Settings Guide open at the L-Angle entry with its pictures, beside the program.
+void GrabSettingsGuide(FrmMain& main, const QDir& dir) {
+  FrmSettingsGuide& guide = OpenSettingsGuide(&main, "growth-brlangle");
+  Settle(300);
+  guide.ShowAnchor("growth-brlangle");
+  Settle(200);
+  GrabWidget(&guide, dir.filePath("grovecraft-guide-l-angle.png"));
+  guide.hide();
 }
 
 class ExposeWatcher : public QObject {
@@ -150,6 +161,7 @@ void ScheduleOptions(FrmMain& main, const ProgramOptions& options) {
       const QDir dir(options.ScreenshotFolder);
       TakeScreenshots(main, dir);
       GrabGrowthWindow(main, dir);
+      GrabSettingsGuide(main, dir);
       // The leaf editor's pictures load a texture and build the preview again, then end.
       ScheduleLeafEditorScreenshots(main, dir, [] { QCoreApplication::exit(0); });
       return;

@@ -72,7 +72,11 @@ void DesktopUserInterface::SetBusyCursor(bool busy) {
 
 std::string DesktopUserInterface::ShowSaveDialog(const std::string& initialName,
                                                  const std::string& filter) {
-  return RunFileDialog(&main_, true, initialName, filter);
+  // A tree without a file of its own (and every export) suggests the tree's name.
+  const std::string name = initialName.empty()
+                               ? SuggestedFileName(main_.Tree().TreeName, filter).toStdString()
+                               : initialName;
+  return RunFileDialog(&main_, true, name, filter);
 }
 
 std::string DesktopUserInterface::ShowOpenDialog(const std::string& initialName,

@@ -4,8 +4,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "app/program_identity.h"
-
 namespace grove::desktop {
 namespace {
 
@@ -37,6 +35,30 @@ QString FirstExtension(const std::string& filter) {
 
 }  // namespace
 
+QString FileDialogTitle(bool save, const std::string& filter) {
+  const QString description = QString::fromStdString(filter).section('|', 0, 0);
+  struct Purpose {
+    const char* starts;
+    const char* open;
+    const char* save;
+  };
+  static constexpr Purpose Purposes[] = {
+      {"Grovecraft Files", "Open Tree", "Save Tree As"},   {"DirectX", "Open", "Export DirectX"},
+      {"Wavefront OBJ", "Open", "Export Wavefront OBJ"},   {"glTF", "Open", "Export glTF"},
+      {"JPEG Image", "Choose Picture", "Save Picture As"},
+  };
+  for (const Purpose& p : Purposes) {
+    if (description.startsWith(QLatin1String(p.starts))) return save ? p.save : p.open;
+  }
+  return save ? "Save As" : "Open";
+}
+
+QString SuggestedFileName(const std::string& treeName, const std::string& filter) {
+  if (treeName.empty()) return {};
+  const QString ext = FirstExtension(filter).toLower();
+  return QString::fromStdString(treeName) + (ext.isEmpty() ? QString() : "." + ext);
+}
+
 QString QtFileFilter(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
   static const QRegularExpression trailingPatterns(R"(\s*\([^()]*\)\s*$)");
@@ -58,9 +80,10 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer) {
 
 std::string RunFileDialog(QWidget* parent, bool save, const std::string& initialName,
                           const std::string& filter) {
-  const FileDialogRequest request{save, QString::fromStdString(initialName), QtFileFilter(filter)};
+  const FileDialogRequest request{save, QString::fromStdString(initialName), QtFileFilter(filter),
+                                  FileDialogTitle(save, filter)};
   if (Answerer()) return Answerer()(request).toStdString();
-  QFileDialog dialog(parent, ProgramTitle);
+  QFileDialog dialog(parent, request.title);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(request.filter);

@@ -18,7 +18,18 @@ struct FileDialogRequest {
   bool save;  // false: open
   QString initialName;
   QString filter;  // translated
+  QString title;   // what the dialog is for ("Save Tree As", "Export glTF")
 };
+
+// The dialog's title, by what its filter offers: "Open Tree" and "Save Tree As" for tree
+// files, "Export DirectX", "Export Wavefront OBJ" and "Export glTF" for the exports,
+// "Choose Picture" for textures; "Open" and "Save As" for anything else.
+QString FileDialogTitle(bool save, const std::string& filter);
+
+// The name a save dialog suggests for a tree that has no file yet: the tree's name with the
+// first extension of the filter in lower case ("GRV_Tree01.gtf", "GRV_Tree01.glb"); empty
+// without a name.
+QString SuggestedFileName(const std::string& treeName, const std::string& filter);
 
 // Answers a dialog instead of showing it (tests); empty shows dialogs for real.
 using FileDialogAnswerer = std::function<QString(const FileDialogRequest&)>;

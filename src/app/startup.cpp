@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/growth_editor_port.h"
+#include "app/help_tips.h"
 #include "app/leaf_editor_port.h"
 #include "app/main_window.h"
 #include "app/message_boxes.h"
@@ -56,6 +57,7 @@ std::unique_ptr<FrmMain> StartProgram(Tree& tree) {
   AttachPreview(*main);
   AttachLeafEditor(*main);
   AttachGrowthEditor(*main);
+  InstallHelp(*main);
   // Centred on the whole screen also where no window manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     main->setGeometry(screen->availableGeometry());

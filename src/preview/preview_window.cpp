@@ -143,6 +143,13 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   for (QCheckBox* box : {tckSilhouette, tckGrid, tckAxes}) {
     connect(box, &QCheckBox::clicked, this, [] { RefreshPreview(false); });
   }
+  // The strip's controls by name, as the program's help finds them.
+  btnBackColour->setObjectName("btnBackColour");
+  tckSilhouette->setObjectName("tckSilhouette");
+  Label1->setObjectName("Label1");
+  sldFastDraw->setObjectName("sldFastDraw");
+  tckGrid->setObjectName("tckGrid");
+  tckAxes->setObjectName("tckAxes");
 
   // Load: the anchor starts at the current camera, the slider reaches the last iteration.
   drag_.Anchor = Camera();

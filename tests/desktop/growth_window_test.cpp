@@ -11,7 +11,9 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <deque>
+#include <functional>
 
 #include "desktop_fixture.h"
 #include "editors/growth/drawing_area.h"
@@ -335,6 +337,99 @@ TEST_F(GrowthWindowTest, ViewMenuReopensAClosedWindowAndLockingDisablesIt) {
   main->RunExclusive("Test", [&] { ranLocked = !Window().isEnabled(); });
   EXPECT_TRUE(ranLocked);
   EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(GrowthWindowTest, ThePageFollowsTheTabStripHoweverItChanges) {
+  Start();
+  FrmIterations& w = Window();
+  QTabBar* tabs = w.Tabs();
+  const auto shown = [&w] {
+    int page = 0;
+    for (int i = 1; i <= 4; ++i) {
+      if (w.Page(i)->isVisible()) page = page == 0 ? i : -1;
+    }
+    return page;
+  };
+  const auto wheel = [tabs](int delta) {
+    const QPointF at = tabs->tabRect(tabs->currentIndex()).center();
+    QWheelEvent event(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tabs, &event);
+  };
+  ASSERT_EQ(shown(), 1);
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    int page;
+  };
+  const Step steps[] = {
+      {"arrow right", [tabs] { QTest::keyClick(tabs, Qt::Key_Right); }, 2},
+      {"arrow right again", [tabs] { QTest::keyClick(tabs, Qt::Key_Right); }, 3},
+      {"wheel down", [&wheel] { wheel(-120); }, 4},
+      {"wheel up", [&wheel] { wheel(120); }, 3},
+      {"arrow left", [tabs] { QTest::keyClick(tabs, Qt::Key_Left); }, 2},
+      {"a click", [this] { Tab(1); }, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how);
+    step.act();
+    EXPECT_EQ(tabs->currentIndex() + 1, step.page);
+    EXPECT_EQ(shown(), step.page) << "the tab strip and the page disagree";
+    EXPECT_EQ(w.findChild<QWidget*>("IterationFrame")->isVisible(), step.page != 1);
+  }
+  // Changing the page closes an open dial, as a click on a tab does.
+  w.SetVisibleTab(2);
+  w.HandleButtonClick("brlangle");
+  ASSERT_TRUE(w.DialOpen());
+  QTest::keyClick(tabs, Qt::Key_Right);
+  EXPECT_EQ(shown(), 3);
+  EXPECT_FALSE(w.DialOpen());
+}
+
+// Nothing on a page covers anything else: the drawings, the controls and the text of every
+// caption each have their own room.
+TEST_F(GrowthWindowTest, NothingOnAPageOverlaps) {
+  Start();
+  FrmIterations& w = Window();
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE(page);
+    w.SetVisibleTab(page);
+    QStringList overlaps;
+    struct Item {
+      QString name;
+      QRect room;
+    };
+    std::vector<Item> items;
+    for (QWidget* c : w.Page(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!c->isVisible()) continue;
+      if (auto* frame = qobject_cast<QFrame*>(c); frame && (frame->frameShape() == QFrame::HLine)) {
+        continue;  // the rules between the groups
+      }
+      QRect room = c->geometry();
+      QString name = c->objectName();
+      if (auto* label = qobject_cast<QLabel*>(c)) {
+        if (label->text().isEmpty() || label->wordWrap()) continue;
+        // A caption takes the room of its text, from where its alignment puts it.
+        const QRect text = label->fontMetrics().boundingRect(label->text());
+        const int width = text.width();
+        const int left = label->alignment() & Qt::AlignRight     ? room.right() - width
+                         : label->alignment() & Qt::AlignHCenter ? room.center().x() - width / 2
+                                                                 : room.left() + label->margin();
+        // ... and a few pixels after it, so that the text does not touch what follows.
+        room =
+            QRect(left, room.top() + (room.height() - text.height()) / 2, width + 4, text.height());
+        name = label->text();
+      }
+      items.push_back({name, room});
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        if (items[i].room.intersects(items[j].room))
+          overlaps << items[i].name + " / " + items[j].name;
+      }
+    }
+    EXPECT_EQ(overlaps.join("; ").toStdString(), "");
+  }
 }
 
 }  // namespace

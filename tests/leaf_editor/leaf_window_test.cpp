@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +19,14 @@
 #include "editors/leaf/leaf_bindings.h"
 #include "editors/leaf/leaf_outline_box.h"
 #include "editors/leaf/leaf_window.h"
+#include "export/x_export.h"
+#include "generation/leaves.h"
+#include "generation/skeleton.h"
+#include "generation/skin.h"
+#include "help/control_help.h"
+#include "help/guide_document.h"
 #include "model/geometry.h"
+#include "model/material_files.h"
 #include "model/templates.h"
 #include "treefile/image_files.h"
 #include "treefile/tree_file.h"
@@ -437,6 +445,104 @@ TEST_F(LeafWindowTest, AnUndecodablePictureIsReportedAndIgnored) {
   EXPECT_FALSE(Control<QPushButton>("btn0")->isEnabled());
   EXPECT_EQ(QColor(OutlinePixel(0.9, 0.9)),
             leafedit::ColourFromPacked(PackColour(leaf.PlainColour)));
+}
+
+TEST_F(LeafWindowTest, UsePngFindsThePngInAnyLetterCase) {
+  Material& leaf = LeafMaterial(tree);
+  QCheckBox* usePng = Control<QCheckBox>("tckBox1");
+  const char* endings[] = {"png", "PNG", "Png", "pNG"};
+  int n = 0;
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    const QString stem = QString("leaf%1.").arg(n++);
+    dialogAnswer = MakePicture(stem + "jpg", QColor(0, 120, 0), "JPG");
+    const QString png = MakePicture(stem + ending, QColor(0, 120, 0), "PNG");
+    Click("btn2");
+    ASSERT_TRUE(leaf.TextureLoaded);
+    ASSERT_TRUE(usePng->isEnabled());
+    usePng->setChecked(false);
+    Click("tckBox1");
+    // The exports name the file as it lies on disk.
+    EXPECT_EQ(QString::fromStdString(leaf.PNGFile), png);
+    Click("tckBox1");
+    EXPECT_TRUE(leaf.PNGFile.empty());
+  }
+  // A texture without a PNG beside it cannot tick the box.
+  dialogAnswer = MakePicture("alone.jpg", QColor(0, 120, 0), "JPG");
+  Click("btn2");
+  ASSERT_TRUE(leaf.TextureLoaded);
+  EXPECT_FALSE(usePng->isEnabled());
+  EXPECT_FALSE(usePng->isChecked());
+}
+
+TEST_F(LeafWindowTest, AStalePngCanBeUntickedSoTheExportsStopUsingIt) {
+  Material& leaf = LeafMaterial(tree);
+  QCheckBox* usePng = Control<QCheckBox>("tckBox1");
+  dialogAnswer = MakePicture("oak.jpg", QColor(0, 120, 0), "JPG");
+  const QString png = MakePicture("oak.png", QColor(0, 120, 0), "PNG");
+  Click("btn2");
+  Click("tckBox1");
+  ASSERT_EQ(QString::fromStdString(leaf.PNGFile), png);
+
+  // The PNG file goes; the tree still names it, ticked, and the exports would use it.
+  ASSERT_TRUE(QFile::remove(png));
+  window->UpdateAll();
+  EXPECT_TRUE(usePng->isChecked());
+  ASSERT_TRUE(usePng->isEnabled());
+  ASSERT_TRUE(CreateSkeleton(tree, main->Ui()));
+  SkinBranches(tree, main->Ui());
+  GenerateLeaves(tree, main->Ui());
+  BuildLeafMeshes(tree, main->Ui());
+  const auto exportedTexture = [this] {
+    const QString path = QDir(files.path()).filePath("tree.x");
+    EXPECT_TRUE(OutputXFileTo(tree, main->Ui(), path.toStdString()));
+    QFile x(path);
+    EXPECT_TRUE(x.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(x.readAll());
+  };
+  EXPECT_TRUE(exportedTexture().contains("oak.png"));
+
+  // Unticked: the tree forgets the file and the exports take the picture itself; with no PNG
+  // beside the texture the box cannot be ticked again.
+  Click("tckBox1");
+  EXPECT_FALSE(usePng->isChecked());
+  EXPECT_TRUE(leaf.PNGFile.empty());
+  EXPECT_TRUE(UsedPNG(leaf).empty());
+  EXPECT_FALSE(usePng->isEnabled());
+  const QString x = exportedTexture();
+  EXPECT_FALSE(x.contains("oak.png"));
+  EXPECT_TRUE(x.contains("oak.jpg"));
+}
+
+TEST_F(LeafWindowTest, TexturePathBoxesShowTheFileNameAtTheirEnd) {
+  // The window in full view, so that its boxes paint.
+  window->parentWidget()->move(0, 0);
+  window->parentWidget()->raise();
+  QDir folder(files.path());
+  const QString deep = "a_rather_long_folder_name/with_another_long_folder_inside/and_one_more";
+  ASSERT_TRUE(folder.mkpath(deep));
+  for (const auto& [box, button, name, key] :
+       {std::tuple{"txtBox0", "btn2", "leaf.jpg", "lffilename"},
+        std::tuple{"txtBox1", "btn3", "bark.jpg", "trfilename"}}) {
+    SCOPED_TRACE(box);
+    dialogAnswer = MakePicture(deep + "/" + name, QColor(90, 60, 30), "JPG");
+    Click(button);
+    QLineEdit* path = Control<QLineEdit>(box);
+    ASSERT_EQ(path->text(), dialogAnswer);
+    ASSERT_GT(QFontMetrics(path->font()).horizontalAdvance(path->text()), path->width())
+        << "the path must be longer than the box for this test";
+    // The end of the path is in view: the cursor stands after the file's name, inside the
+    // box.
+    EXPECT_EQ(path->cursorPosition(), path->text().size());
+    path->repaint();
+    const QRect cursor = path->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(path->rect().contains(cursor.center())) << cursor.x() << " of " << path->width();
+    // The whole path is in the tooltip, under the box's help.
+    const help::ControlHelp* help = help::FindHelp(help::HelpWindow::LeafEditor, key);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(path->toolTip().startsWith(QString::fromStdString(help::TooltipHtml(help->Tip))));
+    EXPECT_TRUE(path->toolTip().contains(dialogAnswer));
+  }
 }
 
 }  // namespace

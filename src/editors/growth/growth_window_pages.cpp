@@ -48,7 +48,13 @@ void FrmIterations::BuildPages() {
   strip->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   strip->setGeometry(Rect(120, BranchesPageTop - 60, 6615, 4695 - (BranchesPageTop - 210)));
   strip->lower();
+  // A click on a tab closes an open dial; the page follows the strip's current tab however it
+  // changes (a click, the mouse wheel, the arrow keys).
   connect(tabOption_, &QTabBar::tabBarClicked, this, [this](int index) {
+    CloseDial();
+    if (index >= 0) SetVisibleTab(index + 1);
+  });
+  connect(tabOption_, &QTabBar::currentChanged, this, [this](int index) {
     CloseDial();
     if (index >= 0) SetVisibleTab(index + 1);
   });
@@ -111,7 +117,8 @@ void FrmIterations::BuildGlobalPage() {
   Bind(P, "trtreename", 1200, 105, 2400);
   PushButton(P, "trtreenamechange", "...", 3660, 105, 375);
   const char* rows[] = {"gltreeheight", "gltreebaseradius", "gltreetipradius", "glgrowthbelowgrnd"};
-  double top = 525;
+  // Four rows between the name and the flute drawing (which begins at 1695).
+  double top = 465;
   for (const char* key : rows) {
     const Binding* b = FindBinding(key);
     Label(P, QString::fromUtf8(b->Caption.data(), static_cast<int>(b->Caption.size())), 120,
@@ -119,7 +126,7 @@ void FrmIterations::BuildGlobalPage() {
     Bind(P, key, 1740, top, 2820);
     if (DivisorOf(b->Tag) > 0) AddValueBox(P, key, 4620, top + 15, 600);
     if (!b->Unit.empty()) Label(P, QString::fromUtf8(b->Unit.data()), 5280, top + 45, 400, nullptr);
-    top += 315;
+    top += 300;
   }
   Rule(P, 1770);
   Label(P, "Trunk Fluting", 120, 1830, 2000, "gl", true);
@@ -129,8 +136,8 @@ void FrmIterations::BuildGlobalPage() {
   for (const char* key : {"glflutecount", "glfluteamount", "glflutestart", "glflutepower"}) {
     const Binding* b = FindBinding(key);
     Label(P, QString::fromUtf8(b->Caption.data(), static_cast<int>(b->Caption.size())), 120,
-          top + 45, 960, "gl");
-    Bind(P, key, 1080, top, 1380);
+          top + 45, 1050, "gl");
+    Bind(P, key, 1170, top, 1290);
     AddValueBox(P, key, 2490, top + 15, 510);
     top += 315;
   }
@@ -208,15 +215,15 @@ void FrmIterations::BuildLeafPage() {
   Bind(P, "fmcopypreviousleafdistribution", 120, 45, 3420, 255);
   Label(P, "Leaves at tip of branch:", 120, 390, 3000, "ld", true);
   Label(P, "Leaf Count", 120, 705, 1000, "ld");
-  Bind(P, "ldtipcount", 1140, 660, 1680);
+  Bind(P, "ldtipcount", 1200, 660, 1620);
   AddValueBox(P, "ldtipcount", 2850, 675, 450);
   Label(P, "Leaves down length of branch:", 120, 1020, 3000, "ld", true);
   Label(P, "Leaf Density", 120, 1335, 1000, "ld");
-  Bind(P, "ldsidecount", 1140, 1290, 1680);
+  Bind(P, "ldsidecount", 1200, 1290, 1620);
   AddValueBox(P, "ldsidecount", 2850, 1305, 450);
   Label(P, "/m", 3315, 1335, 285, nullptr);
-  Label(P, "Length Distrib.", 120, 1650, 1020, "ld");
-  Bind(P, "ldsidestartpos", 1140, 1605, 1680);
+  Label(P, "Length Distrib.", 120, 1650, 1080, "ld");
+  Bind(P, "ldsidestartpos", 1200, 1605, 1620);
   AddValueBox(P, "ldsidestartpos", 2850, 1620, 450);
   Bind(P, "ldsideoffset", 120, 1950, 3000, 255);
   Label(P, "Leaf Rotation", 120, 2280, 1500, "ld", true);
@@ -272,14 +279,15 @@ void FrmIterations::BuildOtherPage() {
   hint->setWordWrap(true);
   PushButton(P, "fmresetradii", "Reset", 4800, 1860, 615);
   Rule(P, 2250);
-  Bind(P, "fmexportmesh", 120, 2310, 1500, 255);
+  Bind(P, "fmexportmesh", 120, 2310, 1410, 255);
   if (auto* box = qobject_cast<QCheckBox*>(Control("fmexportmesh"))) box->setFont(Font(6.75, true));
   Bind(P, "fmexportnormals", 1560, 2310, 1440, 255);
   Bind(P, "fmexportuv", 3060, 2310, 1500, 255);
   Bind(P, "fmcastshadows", 4620, 2310, 900, 255);
-  Label(P, "Mesh Resolution", 120, 2685, 1170, nullptr);
-  Bind(P, "fmmeshres", 1290, 2640, 1200);
-  Label(P, "Verdanix Preview", 2580, 2685, 1200, nullptr);
+  // Each caption ends a little before its list.
+  Label(P, "Mesh Resolution", 120, 2685, 1110, nullptr);
+  Bind(P, "fmmeshres", 1320, 2640, 1020);
+  Label(P, "Verdanix Preview", 2460, 2685, 1260, nullptr);
   Bind(P, "fmpreviewdetail", 3780, 2640, 1500);
   Control("fmmeshres")->setEnabled(false);
   Control("fmpreviewdetail")->setEnabled(false);
@@ -295,9 +303,10 @@ void FrmIterations::BuildOtherPage() {
                  {"Overall Amount", "framount", 120, 3690},
                  {"Balance", "frbalance", 2640, 3690}};
   for (const auto& f : fractal) {
-    const double labelWidth = f.left < 1000 ? 1080 : 900;
+    // The left column's captions are the longer ones.
+    const double labelWidth = f.left < 1000 ? 1200 : 900;
     Label(P, f.caption, f.left, f.top + 45, labelWidth, "fr");
-    Bind(P, f.key, f.left + labelWidth, f.top, 1260);
+    Bind(P, f.key, f.left + labelWidth, f.top, f.left < 1000 ? 1200 : 1260);
   }
   Label(P, "Horizontal", 3480, 3975, 700, "fr");
   Label(P, "Vertical", 4230, 3975, 580, "fr");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "model/number_format.h"
 
@@ -84,6 +85,38 @@ std::string SliderValueText(int position, double divisor) {
 std::optional<std::string> PngFileFor(const std::string& textureFile) {
   if (textureFile.size() < 4) return std::nullopt;
   return textureFile.substr(0, textureFile.size() - 3) + "PNG";
+}
+
+std::optional<std::string> ExistingPngFileFor(const std::string& textureFile) {
+  const auto stem = PngFileFor(textureFile);
+  if (!stem) return std::nullopt;
+  const std::string base = stem->substr(0, stem->size() - 3);
+  std::error_code ec;
+  for (const char* ending : {"PNG", "png"}) {
+    if (std::filesystem::is_regular_file(base + ending, ec)) return base + ending;
+  }
+  // Any other letter case: look through the texture's folder.
+  const std::filesystem::path wanted(base + "png");
+  const std::filesystem::path folder = wanted.parent_path();
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  const std::string name = wanted.filename().string();
+  const auto sameName = [&name](const std::string& other) {
+    if (other.size() != name.size()) return false;
+    const std::size_t stemLength = name.size() - 3;
+    if (other.compare(0, stemLength, name, 0, stemLength) != 0) return false;
+    for (std::size_t i = stemLength; i < name.size(); ++i) {
+      const char c = other[i];
+      if ((c | 0x20) != name[i]) return false;
+    }
+    return true;
+  };
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (sameName(it->path().filename().string()) && it->is_regular_file(ec)) {
+      return it->path().string();
+    }
+  }
+  return std::nullopt;
 }
 
 std::string TextureFileText(const Material& material) {

@@ -42,6 +42,10 @@ std::string SliderValueText(int position, double divisor);
 // "Use PNG": the PNG file that goes with a texture file, its last three characters replaced
 // by "PNG" (C:\t\oak.jpg -> C:\t\oak.PNG); none for a path of three characters or fewer.
 std::optional<std::string> PngFileFor(const std::string& textureFile);
+// The PNG file that goes with a texture file as it lies on disk: the texture's path with its
+// last three characters replaced by "png" in any letter case (oak.jpg -> oak.png, oak.PNG or
+// oak.Png); none when there is no such file.
+std::optional<std::string> ExistingPngFileFor(const std::string& textureFile);
 
 // The name by which the edit history calls the change a control makes ("Leaf Size",
 // "Leaf Colour"), from its tag or key; the key itself for others.

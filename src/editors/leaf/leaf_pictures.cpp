@@ -1,6 +1,5 @@
 #include "editors/leaf/leaf_pictures.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 
 #include "editors/leaf/leaf_bindings.h"
@@ -69,10 +68,7 @@ TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder)
   m.TextureLoaded = true;
   holder = picture;
   result.loaded = true;
-  if (const auto png = PngFileFor(found)) {
-    const QFileInfo info(QString::fromStdString(*png));
-    result.pngExists = info.exists() && info.isFile();
-  }
+  result.pngExists = ExistingPngFileFor(found).has_value();
   return result;
 }
 

@@ -12,7 +12,10 @@
 #include "editors/leaf/colour_dialog.h"
 #include "editors/leaf/leaf_bindings.h"
 #include "editors/leaf/leaf_outline_box.h"
+#include "help/control_help.h"
+#include "help/guide_document.h"
 #include "model/geometry.h"
+#include "model/material_files.h"
 #include "model/user_interface.h"
 #include "treefile/image_files.h"
 
@@ -29,6 +32,19 @@ std::string TagOf(const QObject* control) {
 
 bool NameStartsWith(const QObject* control, const char* prefix) {
   return control->objectName().startsWith(QLatin1String(prefix));
+}
+
+// A texture path box's tooltip: the box's help, then the whole path, or, for a file that is
+// named but missing or unreadable, that it stays in the record.
+QString PathBoxTooltip(const std::string& key, const Material& m) {
+  const help::ControlHelp* entry = help::FindHelp(help::HelpWindow::LeafEditor, key);
+  std::string tip = entry ? help::TooltipHtml(entry->Tip) : std::string();
+  if (!m.TextureLoaded && !m.TextureFile.empty()) {
+    tip += "<p><i>Not loaded, kept in the tree file: " + help::HtmlText(m.TextureFile) + "</i></p>";
+  } else if (m.TextureLoaded && !m.TextureFile.empty()) {
+    tip += "<p>" + help::HtmlText(m.TextureFile) + "</p>";
+  }
+  return QString::fromStdString(tip);
 }
 
 }  // namespace
@@ -233,6 +249,7 @@ void frmLeaf::UpdateCtrl(QWidget* control) {
       box->setChecked(*flag);
     } else if (key == "lfusepng") {
       box->setChecked(!LeafMaterial(tree_).PNGFile.empty());
+      UpdateUsePngEnabled();
     }
   } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
     const Material* m = key == "lffilename"   ? &LeafMaterial(tree_)
@@ -240,12 +257,9 @@ void frmLeaf::UpdateCtrl(QWidget* control) {
                                               : nullptr;
     if (m) {
       text->setText(QString::fromStdString(TextureFileText(*m)));
-      text->setCursorPosition(0);
-      // A file that is named but missing or unreadable stays in the record.
-      text->setToolTip(!m->TextureLoaded && !m->TextureFile.empty()
-                           ? QString("Not loaded, kept in the tree file: %1")
-                                 .arg(QString::fromStdString(m->TextureFile))
-                           : QString());
+      // The end of a long path, with the file's name, stays in view.
+      text->setCursorPosition(static_cast<int>(text->text().size()));
+      text->setToolTip(PathBoxTooltip(key, *m));
     }
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
     if (key == "lfcolour") ShowPackedColour(button, PackColour(LeafMaterial(tree_).PlainColour));
@@ -264,10 +278,13 @@ void frmLeaf::StoreControl(QWidget* control) {
     } else if (key == "lfusepng" && !tree_.Variations.empty()) {
       Material& leaf = LeafMaterial(tree_);
       if (!box->isChecked()) {
-        leaf.PNGFile.clear();
+        // Also a PNG file that has gone since: the exports stop using it.
+        SetPNGFile(leaf, {});
       } else if (const auto png = PngFileFor(leaf.TextureFile)) {
-        leaf.PNGFile = *png;
+        // The file as it lies beside the texture, whatever the letter case of its ending.
+        SetPNGFile(leaf, ExistingPngFileFor(leaf.TextureFile).value_or(*png));
       }
+      UpdateUsePngEnabled();
     }
   }
   Report(ChangeCaption(TagOf(control)), true);
@@ -355,9 +372,17 @@ void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
 void frmLeaf::LoadLeafImage() {
   const TextureLoad load = LoadTexture(tree_, ui_, LeafSlot, pictures_.leaf);
   leafCalculate_->setEnabled(load.loaded);
-  if (load.loaded) usePng_->setEnabled(load.pngExists);
+  pngBesideTexture_ = load.loaded && load.pngExists;
+  UpdateUsePngEnabled();
   UpdateForm("lffilename");
   DrawLeafPreview();
+}
+
+void frmLeaf::UpdateUsePngEnabled() {
+  // Ticking needs the PNG file beside the texture; a ticked box can always be unticked, also
+  // when its file has gone.
+  const bool ticked = !tree_.Variations.empty() && !LeafMaterial(tree_).PNGFile.empty();
+  usePng_->setEnabled(pngBesideTexture_ || ticked);
 }
 
 void frmLeaf::LoadBranchImage() {

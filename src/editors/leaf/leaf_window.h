@@ -85,6 +85,7 @@ class frmLeaf : public QWidget {
   void ChoosePlainColour(int slot, QPushButton* button);
   void ShowPackedColour(QPushButton* button, int32_t colour);
   void Report(std::string_view caption, bool settled);
+  void UpdateUsePngEnabled();
 
   Tree& tree_;
   UserInterface& ui_;
@@ -95,6 +96,8 @@ class frmLeaf : public QWidget {
   QPushButton* leafCalculate_ = nullptr;
   QPushButton* trunkCalculate_ = nullptr;
   QCheckBox* usePng_ = nullptr;
+  // The last texture loaded has a PNG file of the same name beside it.
+  bool pngBesideTexture_ = false;
   bool followDrags_ = false;
   ChangeReport report_;
 };
