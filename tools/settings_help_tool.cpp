@@ -75,6 +75,10 @@ double FootFrame(const Tree& tree) {
   return std::clamp(5 * tree.TreeBaseRadius * (1 + flute) / tree.TreeHeight, 0.02, 1.0);
 }
 
+const char* ViewWord(PictureView view) {
+  return view == PictureView::TrunkFoot ? "foot" : "tree";
+}
+
 int PictureTrees(const std::string& presets, const std::string& out) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
@@ -100,8 +104,7 @@ int PictureTrees(const std::string& presets, const std::string& out) {
                      stem.c_str());
         return 2;
       }
-      std::printf("%s %s %.4f\n", stem.c_str(),
-                  picture.View == PictureView::TrunkFoot ? "foot" : "tree", frame);
+      std::printf("%s %s %.4f\n", stem.c_str(), ViewWord(picture.View), frame);
     }
   }
   return 0;

@@ -159,9 +159,9 @@ constexpr ControlHelp Table[] = {
      "Height of the finished tree, 1.0-51.0 m: the whole skeleton is scaled so that its top "
      "stands this high",
      "The skeleton grows in units of its own; it is then scaled so that its highest branch "
-     "end stands this many metres above the ground, and the exports and leaves follow that "
-     "scale. The trunk radii and the leaf size are set in metres and millimetres of their own, "
-     "so a taller tree with the same radii looks more slender and its leaves look smaller."},
+     "end stands this many metres above the ground, and the exports are in that scale. The "
+     "trunk radii and the leaf size are set in metres and millimetres of their own, so a "
+     "taller tree with the same radii looks more slender and its leaves look smaller."},
     {GrowthSettings, "growth-global", "gltreebaseradius", "", "Base Radius",
      "Radius of the trunk at its foot, 0.02-3.00 m (where the Branch Thickness curve is 1); "
      "larger makes the whole tree thicker",
@@ -579,9 +579,9 @@ constexpr ControlHelp Table[] = {
     {LeafEditor, "leaf", "lfcolour", "lbl1", "Leaf Colour:",
      "Colour of leaves without a picture and in the exports' simpler levels of detail; click "
      "to choose",
-     "The leaves' colour where no picture is used: in the preview without a leaf picture, in "
-     "the exports' far levels of detail and as the material colour of the DirectX and glTF "
-     "files."},
+     "The leaves' colour where no picture is used: in the preview, in the exports' far "
+     "levels of detail and in the glTF file; the DirectX file always names it as the leaves' "
+     "material colour."},
     {LeafEditor, "leaf", "lfcalculate", "", "<<  Calculate (leaf colour)",
      "Set the leaf colour to the average colour of the leaf picture, its dark background left "
      "out",
@@ -657,7 +657,8 @@ constexpr ControlHelp Table[] = {
      "Colour of trunk and branches without a picture and in the exports' simpler levels of "
      "detail; click to choose",
      "The bark's colour where no picture is used: in the preview, in the exports' far levels "
-     "of detail and as the material colour of the DirectX and glTF files."},
+     "of detail and in the glTF file; the DirectX file always names it as the bark's material "
+     "colour."},
     {LeafEditor, "leaf", "trcalculate", "", "<<  Calculate (bark colour)",
      "Set the bark colour to the average colour of the bark picture",
      "Averages the colour of every pixel of the bark picture that is not pure black and makes "

@@ -39,11 +39,35 @@ void SetCurve(ModifierCurve& curve, double first, double last) {
   curve.Values[10] = last;
 }
 
-// Large leaves on a small tree: how each leaf sits shows at the size of the picture.
+// A specimen for the leaves: a small straight stem with four straight twigs, two to the left
+// and two to the right, and large leaves, so that how each leaf sits shows at the size of the
+// picture.
 void LeafStudy(Tree& t) {
-  t.TreeHeight = 2;
-  t.It(1).LeafScale = 170;
-  t.It(1).LeafScaleVar = 0.1;
+  t.TreeHeight = 1.2;
+  Iteration& first = t.It(1);
+  first.LeafScale = 150;
+  first.LeafScaleVar = 0.1;
+  first.BranchSpecs[1].Length = 1;
+  first.BranchSpecs.resize(3);
+  BranchSpec& left = first.BranchSpecs[2];
+  left.Dupes = 2;
+  left.StartPosMin = 0.3;
+  left.StartPosMax = 0.7;
+  left.StartVar = 0;
+  left.LAngleMin = 70;
+  left.LAngleMax = 80;
+  left.RAngleMin = 0;
+  left.RAngleMax = 10;
+  left.Length = 1;
+  left.SizeVar = 0;
+  left.VerticalPull = 0;
+  BranchSpec& right = first.BranchSpecs[3];
+  right = left;
+  right.StartPosMin = 0.45;
+  right.StartPosMax = 0.85;
+  right.RAngleMin = 180;
+  right.RAngleMax = 190;
+  Iterations(t, [](Iteration& it) { it.FractalAmount = 0; });
 }
 
 // The foot of the trunk on its own: a plain bark colour that shows the shape, the crown left
@@ -80,7 +104,14 @@ void Round(Tree& t) {
   t.FluteAmount = 0;
 }
 
+// The main limbs alone, without children and so without leaves: their shape shows.
+void LimbStudy(Tree& t) {
+  Limbs(t, [](BranchSpec& s) { s.HasChildren = false; });
+}
+
+// Bare limbs, bent by the fractal settings, which the pictures of those settings vary.
 void Bent(Tree& t) {
+  LimbStudy(t);
   Iterations(t, [](Iteration& it) {
     it.CopyFractal = false;
     it.FractalAmount = 0.5;
@@ -91,6 +122,8 @@ void Bent(Tree& t) {
   });
 }
 
+// Each row: the help entry, the ready tree, the view, what is done to all three, what makes
+// the low and the high variant, and the three captions.
 constexpr SettingPicture Pictures[] = {
     // ---- Global Settings ----
     {GrowthSettings,
@@ -111,12 +144,12 @@ constexpr SettingPicture Pictures[] = {
      {"0.06 m", "0.18 m (as is)", "0.45 m"}},
     {GrowthSettings,
      "gltreetipradius",
-     "Apple_Tree",
+     "Winter_Tree",
      WholeTree,
      nullptr,
      [](Tree& t) { t.TreeTipRadius = 0.01; },
      [](Tree& t) { t.TreeTipRadius = 0.4; },
-     {"1 mm", "8 mm (as is)", "40 mm"}},
+     {"1 mm", "10 mm (as is)", "40 mm"}},
     {GrowthSettings,
      "glflutetype",
      "Apple_Tree",
@@ -195,7 +228,7 @@ constexpr SettingPicture Pictures[] = {
      "Apple_Tree",
      WholeTree,
      nullptr,
-     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.HasChildren = false; }); },
+     LimbStudy,
      nullptr,
      {"limbs without children", "ticked (as is)", ""}},
     {GrowthSettings,
@@ -203,19 +236,9 @@ constexpr SettingPicture Pictures[] = {
      "Apple_Tree",
      WholeTree,
      nullptr,
-     [](Tree& t) {
-       Limbs(t, [](BranchSpec& s) {
-         s.StartPosMin = 0.9;
-         s.StartPosMax = 1;
-       });
-     },
-     [](Tree& t) {
-       Limbs(t, [](BranchSpec& s) {
-         s.StartPosMin = 0.1;
-         s.StartPosMax = 1;
-       });
-     },
-     {"0.90 - 1.00 on the limbs", "as is", "0.10 - 1.00"}},
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.StartPosMin = s.StartPosMax = 1; }); },
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.StartPosMin = 0.1; }); },
+     {"1.00 - 1.00 on the limbs", "0.75 - 1.00 (as is)", "0.10 - 1.00"}},
     {GrowthSettings,
      "brlength",
      "Apple_Tree",
@@ -230,8 +253,8 @@ constexpr SettingPicture Pictures[] = {
      WholeTree,
      nullptr,
      [](Tree& t) { Limbs(t, [](BranchSpec& s) { SetCurve(s.LengthModifier, 0.2, 1); }); },
-     [](Tree& t) { Limbs(t, [](BranchSpec& s) { SetCurve(s.LengthModifier, 1, 0); }); },
-     {"rising curve", "as is", "falling to 0"}},
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { SetCurve(s.LengthModifier, 1, 1); }); },
+     {"rising, 0.2 to 1", "falling, 1 to 0.05 (as is)", "flat at 1"}},
     {GrowthSettings,
      "brlengthvar",
      "Apple_Tree",
@@ -244,71 +267,42 @@ constexpr SettingPicture Pictures[] = {
      "brradius",
      "Apple_Tree",
      WholeTree,
-     nullptr,
-     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.Radius = 0.3; }); },
-     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.Radius = 1.2; }); },
-     {"0.30", "as is", "1.20"}},
+     LimbStudy,
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.Radius = 0.3; }); },
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.Radius = 1.2; }); },
+     {"0.30 on the limbs", "0.80 (as is)", "1.20"}},
     {GrowthSettings,
      "brlangle",
      "Apple_Tree",
      WholeTree,
      nullptr,
-     [](Tree& t) {
-       Sides(t, [](BranchSpec& s) {
-         s.LAngleMin = 5;
-         s.LAngleMax = 15;
-       });
-     },
-     [](Tree& t) {
-       Sides(t, [](BranchSpec& s) {
-         s.LAngleMin = 75;
-         s.LAngleMax = 90;
-       });
-     },
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.LAngleMin = 5, s.LAngleMax = 15; }); },
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.LAngleMin = 75, s.LAngleMax = 90; }); },
      {"5° - 15°", "as is", "75° - 90°"}},
     {GrowthSettings,
      "brrangle",
      "Apple_Tree",
      WholeTree,
      nullptr,
-     [](Tree& t) {
-       Limbs(t, [](BranchSpec& s) {
-         s.RAngleMin = 0;
-         s.RAngleMax = 20;
-       });
-     },
+     [](Tree& t) { Limbs(t, [](BranchSpec& s) { s.RAngleMin = 0, s.RAngleMax = 20; }); },
      nullptr,
      {"0° - 20° on the limbs", "0° - 360° (as is)", ""}},
     {GrowthSettings,
      "brnangle",
      "Apple_Tree",
      WholeTree,
-     nullptr,
-     [](Tree& t) {
-       Sides(t, [](BranchSpec& s) {
-         s.NAngleMin = 0;
-         s.NAngleMax = 0;
-         s.RAngleMin = 80;
-         s.RAngleMax = 100;
-       });
-     },
-     [](Tree& t) {
-       Sides(t, [](BranchSpec& s) {
-         s.NAngleMin = 90;
-         s.NAngleMax = 90;
-         s.RAngleMin = 80;
-         s.RAngleMax = 100;
-       });
-     },
-     {"0°, R-Angle 80° - 100°", "as is", "90°, R-Angle 80° - 100°"}},
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.RAngleMin = 80, s.RAngleMax = 100; }); },
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.NAngleMin = s.NAngleMax = 0; }); },
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.NAngleMin = s.NAngleMax = 90; }); },
+     {"0°, R-Angle 80° - 100°", "0° - 360° (as is), R 80° - 100°", "90°, R-Angle 80° - 100°"}},
     {GrowthSettings,
      "brverticalpull",
      "Apple_Tree",
      WholeTree,
      nullptr,
-     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.VerticalPull = -0.7; }); },
-     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.VerticalPull = 0.7; }); },
-     {"-0.7", "as is", "+0.7"}},
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.VerticalPull = -0.4; }); },
+     [](Tree& t) { Sides(t, [](BranchSpec& s) { s.VerticalPull = 0.6; }); },
+     {"-0.4", "as is", "+0.6"}},
     // ---- Leaf Distribution ----
     {GrowthSettings,
      "ldtipcount",
@@ -316,14 +310,10 @@ constexpr SettingPicture Pictures[] = {
      WholeTree,
      LeafStudy,
      [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         if (it.LeafTipCount > 0) it.LeafTipCount = 1;
-       });
+       Iterations(t, [](Iteration& it) { it.LeafTipCount = it.LeafTipCount ? 1 : 0; });
      },
      [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         if (it.LeafTipCount > 0) it.LeafTipCount = 9;
-       });
+       Iterations(t, [](Iteration& it) { it.LeafTipCount = it.LeafTipCount ? 9 : 0; });
      },
      {"1", "3 (as is)", "9"}},
     {GrowthSettings,
@@ -332,14 +322,10 @@ constexpr SettingPicture Pictures[] = {
      WholeTree,
      LeafStudy,
      [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         if (it.LeafSideCount > 0) it.LeafSideCount = 15;
-       });
+       Iterations(t, [](Iteration& it) { it.LeafSideCount = it.LeafSideCount ? 15 : 0; });
      },
      [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         if (it.LeafSideCount > 0) it.LeafSideCount = 120;
-       });
+       Iterations(t, [](Iteration& it) { it.LeafSideCount = it.LeafSideCount ? 120 : 0; });
      },
      {"1.5 /m", "5 /m (as is)", "12 /m"}},
     {GrowthSettings,
@@ -364,35 +350,17 @@ constexpr SettingPicture Pictures[] = {
      WholeTree,
      LeafStudy,
      [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.LeafDroop = -100;
-         it.LeafDroopVar = 0;
-       });
+       Iterations(t, [](Iteration& it) { it.LeafDroop = -100, it.LeafDroopVar = 0; });
      },
-     [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.LeafDroop = 100;
-         it.LeafDroopVar = 0;
-       });
-     },
+     [](Tree& t) { Iterations(t, [](Iteration& it) { it.LeafDroop = 100, it.LeafDroopVar = 0; }); },
      {"-100", "as is", "100"}},
     {GrowthSettings,
      "ldleaftilt",
      "Young_Sapling",
      WholeTree,
      LeafStudy,
-     [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.LeafTilt = 0;
-         it.LeafTiltVar = 0;
-       });
-     },
-     [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.LeafTilt = 100;
-         it.LeafTiltVar = 0;
-       });
-     },
+     [](Tree& t) { Iterations(t, [](Iteration& it) { it.LeafTilt = 0, it.LeafTiltVar = 0; }); },
+     [](Tree& t) { Iterations(t, [](Iteration& it) { it.LeafTilt = 100, it.LeafTiltVar = 0; }); },
      {"0", "as is", "100"}},
     // ---- Other Settings ----
     {GrowthSettings,
@@ -415,20 +383,10 @@ constexpr SettingPicture Pictures[] = {
      "framount",
      "Apple_Tree",
      WholeTree,
-     nullptr,
-     [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.FractalAmount = 0;
-         it.CopyFractal = false;
-       });
-     },
-     [](Tree& t) {
-       Iterations(t, [](Iteration& it) {
-         it.FractalAmount = 0.9;
-         it.CopyFractal = false;
-       });
-     },
-     {"0", "as is", "0.9"}},
+     Bent,
+     [](Tree& t) { Iterations(t, [](Iteration& it) { it.FractalAmount = 0; }); },
+     [](Tree& t) { Iterations(t, [](Iteration& it) { it.FractalAmount = 0.9; }); },
+     {"0", "0.5", "0.9"}},
     {GrowthSettings,
      "frbalance",
      "Apple_Tree",

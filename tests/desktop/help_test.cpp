@@ -94,13 +94,32 @@ class HelpTest : public DesktopTest {
   }
   // Brings the window that holds `w` to the front and gives `w` the keyboard focus.
   void Focus(QWidget* w) {
+    Raise(w);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    for (QWidget* p = w; p; p = p->parentWidget()) {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) main->MdiArea()->setActiveSubWindow(sub);
-    }
     w->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), w);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }));
+  }
+  // Puts the child window that holds `w` in front of the others, at the top left of the
+  // small test screen, so that the mouse reaches all of it.
+  void Raise(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
+        main->MdiArea()->setActiveSubWindow(sub);
+        sub->move(0, 0);
+        sub->raise();
+      }
+    }
+  }
+  // Rests the mouse on `w` and waits for a tooltip with `text`.
+  bool HoverShows(QWidget* w, const QString& text) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return false;
+    Raise(w);
+    QTest::mouseMove(w, w->rect().center() - QPoint(1, 0));
+    QTest::mouseMove(w, w->rect().center());
+    return QTest::qWaitFor([&text] { return QToolTip::isVisible() && QToolTip::text() == text; },
+                           5000);
   }
   FrmSettingsGuide* Guide() const { return main->findChild<FrmSettingsGuide*>("frmSettingsGuide"); }
   // The text of the block at the top of the guide's view.
@@ -200,25 +219,16 @@ TEST_F(HelpTest, HoveringShowsTheTooltip) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.widget, nullptr);
     ASSERT_TRUE(c.widget->isVisible());
-    QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
-    QTest::mouseMove(c.widget, c.widget->rect().center() - QPoint(1, 0));
-    QTest::mouseMove(c.widget, c.widget->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-    EXPECT_EQ(QToolTip::text().toStdString(), c.widget->toolTip().toStdString());
+    EXPECT_TRUE(HoverShows(c.widget, c.widget->toolTip())) << QToolTip::text().toStdString();
   }
   // An open dial tells how it is used.
   growth->SetVisibleTab(2);
   growth->HandleButtonClick("brlangle");
   QWidget* dial = growth->DialArea();
   ASSERT_TRUE(dial->isVisible());
-  QToolTip::hideText();
-  QTRY_VERIFY(!QToolTip::isVisible());
-  QTest::mouseMove(dial, dial->rect().center() - QPoint(1, 0));
-  QTest::mouseMove(dial, dial->rect().center());
-  QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-  EXPECT_EQ(QToolTip::text().toStdString(),
-            help::FindHelp(HelpWindow::GrowthSettings, "brlangle")->DialTip);
+  const std::string_view dialTip = help::FindHelp(HelpWindow::GrowthSettings, "brlangle")->DialTip;
+  EXPECT_TRUE(HoverShows(dial, QString::fromUtf8(dialTip.data(), dialTip.size())))
+      << QToolTip::text().toStdString();
 }
 
 TEST_F(HelpTest, F1OpensTheGuideAtTheControlsEntry) {
@@ -269,7 +279,7 @@ TEST_F(HelpTest, F1OpensTheGuideAtTheControlsEntry) {
     EXPECT_EQ(guide->CurrentAnchor(), c.anchor);
     EXPECT_EQ(guide->Contents()->currentItem()->text(0), c.heading);
     // The entry's heading stands at the top of the view.
-    QTRY_COMPARE(TopLine(), c.heading);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TopLine() == c.heading; })) << TopLine().toStdString();
     growth->CloseDial();
   }
   // The menu entry shows the key and opens the guide where it was.

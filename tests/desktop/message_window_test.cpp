@@ -90,7 +90,7 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages"}));
   captions.clear();
   for (QAction* a : main->HelpMenu()->actions()) captions << a->text();
-  EXPECT_EQ(captions, QStringList({"&About..."}));
+  EXPECT_EQ(captions, QStringList({"&Settings Guide\tF1", "&About..."}));
   // The entries of windows that are not attached do nothing harmful.
   for (QAction* a : main->ViewMenu()->actions()) a->trigger();
   EXPECT_TRUE(boxes.empty());
