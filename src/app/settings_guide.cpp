@@ -69,15 +69,16 @@ FrmSettingsGuide::FrmSettingsGuide(QWidget* parent) : QWidget(parent, Qt::Window
     if (item) ShowAnchor(item->data(0, AnchorRole).toString());
   });
 
-  // A third of the screen's width and most of its height, beside the program's windows.
+  // Room for the list and a row of three pictures beside it, most of the screen's height.
   QSize size(760, 760);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect room = screen->availableGeometry();
-    size = QSize(std::clamp(room.width() * 2 / 5, 480, 900),
-                 std::clamp(room.height() * 4 / 5, 360, 1000));
+    size = QSize(std::clamp(room.width() / 2, std::min(760, room.width()), 1000),
+                 std::clamp(room.height() * 4 / 5, std::min(360, room.height()), 1000));
   }
   resize(size);
-  splitter->setSizes({size.width() / 4, size.width() * 3 / 4});
+  const int list = std::min(220, size.width() / 4);
+  splitter->setSizes({list, size.width() - list});
 }
 
 void FrmSettingsGuide::BuildContents() {

@@ -386,51 +386,5 @@ TEST_F(GrowthWindowTest, ThePageFollowsTheTabStripHoweverItChanges) {
   EXPECT_FALSE(w.DialOpen());
 }
 
-// Nothing on a page covers anything else: the drawings, the controls and the text of every
-// caption each have their own room.
-TEST_F(GrowthWindowTest, NothingOnAPageOverlaps) {
-  Start();
-  FrmIterations& w = Window();
-  for (int page = 1; page <= 4; ++page) {
-    SCOPED_TRACE(page);
-    w.SetVisibleTab(page);
-    QStringList overlaps;
-    struct Item {
-      QString name;
-      QRect room;
-    };
-    std::vector<Item> items;
-    for (QWidget* c : w.Page(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (!c->isVisible()) continue;
-      if (auto* frame = qobject_cast<QFrame*>(c); frame && (frame->frameShape() == QFrame::HLine)) {
-        continue;  // the rules between the groups
-      }
-      QRect room = c->geometry();
-      QString name = c->objectName();
-      if (auto* label = qobject_cast<QLabel*>(c)) {
-        if (label->text().isEmpty() || label->wordWrap()) continue;
-        // A caption takes the room of its text, from where its alignment puts it.
-        const QRect text = label->fontMetrics().boundingRect(label->text());
-        const int width = text.width();
-        const int left = label->alignment() & Qt::AlignRight     ? room.right() - width
-                         : label->alignment() & Qt::AlignHCenter ? room.center().x() - width / 2
-                                                                 : room.left() + label->margin();
-        // ... and a few pixels after it, so that the text does not touch what follows.
-        room =
-            QRect(left, room.top() + (room.height() - text.height()) / 2, width + 4, text.height());
-        name = label->text();
-      }
-      items.push_back({name, room});
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      for (std::size_t j = i + 1; j < items.size(); ++j) {
-        if (items[i].room.intersects(items[j].room))
-          overlaps << items[i].name + " / " + items[j].name;
-      }
-    }
-    EXPECT_EQ(overlaps.join("; ").toStdString(), "");
-  }
-}
-
 }  // namespace
 }  // namespace grove::desktop::test

@@ -285,8 +285,8 @@ void FrmIterations::BuildOtherPage() {
   Bind(P, "fmexportuv", 3060, 2310, 1500, 255);
   Bind(P, "fmcastshadows", 4620, 2310, 900, 255);
   // Each caption ends a little before its list.
-  Label(P, "Mesh Resolution", 120, 2685, 1110, nullptr);
-  Bind(P, "fmmeshres", 1320, 2640, 1020);
+  Label(P, "Mesh Resolution", 120, 2685, 1230, nullptr);
+  Bind(P, "fmmeshres", 1410, 2640, 960);
   Label(P, "Verdanix Preview", 2460, 2685, 1260, nullptr);
   Bind(P, "fmpreviewdetail", 3780, 2640, 1500);
   Control("fmmeshres")->setEnabled(false);
