@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <cstdio>
 
@@ -59,6 +62,35 @@ void GrabWidget(QWidget* widget, const QString& path) {
   }
 }
 
+// The mouse rests on `target` until its tooltip shows; then the part of the screen that
+// `window` and the tooltip cover.
+void GrabTooltip(QWidget* window, QWidget* target, const QString& path) {
+  QToolTip::hideText();
+  // Tooltips show in the active window only.
+  window->window()->activateWindow();
+  Settle(200);
+  const QPoint centre = target->mapToGlobal(target->rect().center());
+  QCursor::setPos(centre - QPoint(2, 0));
+  Settle(50);
+  QCursor::setPos(centre);
+  QElapsedTimer waited;
+  waited.start();
+  while (!QToolTip::isVisible() && waited.elapsed() < 5000) Settle(50);
+  Settle(200);
+  QRect r(window->mapToGlobal(QPoint(0, 0)), window->size());
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->inherits("QTipLabel")) r = r.united(w->frameGeometry());
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!QToolTip::isVisible() || !screen ||
+      !screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path)) {
+    std::fprintf(stderr, "grovecraft: could not save the screenshot %s\n", qPrintable(path));
+  } else {
+    std::fprintf(stderr, "grovecraft: saved %s\n", qPrintable(path));
+  }
+  QToolTip::hideText();
+}
+
 // The growth settings window: its four pages, then an angle dial and a curve dial open on
 // the Branches page.
 void GrabGrowthWindow(FrmMain& main, const QDir& dir) {
@@ -77,6 +109,7 @@ void GrabGrowthWindow(FrmMain& main, const QDir& dir) {
   growth->Button("brlengthdial")->click();
   GrabWidget(shot, dir.filePath("grovecraft-growth-curve-dial.png"));
   growth->CloseDial();
+  GrabTooltip(shot, growth->Button("brlangle"), dir.filePath("grovecraft-tooltip-l-angle.png"));
 }
 
 // The Settings Guide open at the L-Angle entry with its pictures, beside the program.

@@ -17,8 +17,9 @@ struct ProgramOptions {
   // Saves grovecraft-main.png with the main window, grovecraft-menu-file.png with File and
   // its Export submenu open, grovecraft-menu-view.png with the View menu open and
   // grovecraft-menu-edit.png with the Edit menu open over one change (undone afterwards)
-  // into this folder, and grovecraft-guide-l-angle.png with the Settings Guide open at the
-  // L-Angle entry, then ends the program. Empty: no pictures.
+  // into this folder, grovecraft-tooltip-l-angle.png with the mouse resting on the L-Angle
+  // button and its tooltip shown, and grovecraft-guide-l-angle.png with the Settings Guide
+  // open at the L-Angle entry, then ends the program. Empty: no pictures.
   QString ScreenshotFolder;
   // Ends the program once the start-up time was printed.
   bool StartupTime = false;

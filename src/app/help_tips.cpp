@@ -209,8 +209,11 @@ void InstallHelp(FrmMain& main) {
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &main);
   f1->setObjectName("keyHelp");
   f1->setContext(Qt::ApplicationShortcut);
-  QObject::connect(f1, &QShortcut::activated, &main,
-                   [&main] { OpenSettingsGuide(&main, HelpContextAnchor()); });
+  QObject::connect(f1, &QShortcut::activated, &main, [&main] {
+    // A modal dialog keeps the guide from taking input; it waits until the dialog is done.
+    if (QApplication::activeModalWidget()) return;
+    OpenSettingsGuide(&main, HelpContextAnchor());
+  });
 
   qApp->installEventFilter(new HelpAttacher(&main));
   // Windows that are already open.

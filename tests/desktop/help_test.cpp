@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
@@ -289,6 +291,30 @@ TEST_F(HelpTest, F1OpensTheGuideAtTheControlsEntry) {
   entry->trigger();
   EXPECT_TRUE(Guide()->isVisible());
   EXPECT_EQ(Guide()->CurrentAnchor(), "growth-brlangle");
+}
+
+// While a dialog holds the program, F1 opens no guide behind it that could take no input;
+// once the dialog is done, F1 works again.
+TEST_F(HelpTest, F1WaitsWhileADialogIsOpen) {
+  QWidget* seed = main->Controller()->findChild<QWidget*>("txtTreeSeed");
+  ASSERT_NE(seed, nullptr);
+  Focus(seed);
+  QDialog dialog(main.get());
+  dialog.setObjectName("busyDialog");
+  bool pressed = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    pressed = true;
+    dialog.accept();
+  });
+  dialog.exec();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(Guide() == nullptr || !Guide()->isVisible());
+  Focus(seed);
+  QTest::keyClick(seed, Qt::Key_F1);
+  ASSERT_NE(Guide(), nullptr);
+  EXPECT_TRUE(Guide()->isVisible());
+  EXPECT_EQ(Guide()->CurrentAnchor(), "controller-txtTreeSeed");
 }
 
 TEST_F(HelpTest, TheGuideShowsPicturesAndFindsEntriesByTheirWords) {
