@@ -57,6 +57,11 @@ FrmMain::FrmMain(grove::Tree& tree, bool useOpenGL)
 }
 
 FrmMain::~FrmMain() {
+  // The editors stop reporting changes before the history goes: closing the child windows
+  // afterwards moves the focus, and a dial that loses the focus reports its value.
+  for (EditorPort* editor : {growthEditor_.get(), leafEditor_.get()}) {
+    if (editor) editor->SetChangeReport({});
+  }
   // The controller goes while this window is whole: its seed box may still report its edit.
   delete controller_.data();
 }
