@@ -106,9 +106,22 @@ class ParameterBits {
     Put(m.TextureLoaded);
     for (double v : m.PlainColour) Put(v);
   }
+  void Put(const Variation& v) {
+    Put(v.VariationName);
+    for (const Material& m : v.Materials) Put(m);
+  }
   void Put(const Tree& t) {
     Put(t.Iterations.size());
     for (const Iteration& it : t.Iterations) Put(it);
+    Put(t.Variations.size());
+    for (const Variation& v : t.Variations) Put(v);
+    Put(t.PruningNodes.size());
+    for (double v : t.PruningNodes) Put(v);
+    PutTreeWide(t);
+  }
+  // The single values of the tree: everything but the iterations, the variations and the
+  // pruning envelope.
+  void PutTreeWide(const Tree& t) {
     Put(t.IterationCount);
     Put(t.TreeHeight);
     Put(t.TreeBaseRadius);
@@ -116,13 +129,6 @@ class ParameterBits {
     Put(t.TreeSeed);
     Put(t.TreeName);
     Put(t.LastVariation);
-    Put(t.Variations.size());
-    for (const Variation& v : t.Variations) {
-      Put(v.VariationName);
-      for (const Material& m : v.Materials) Put(m);
-    }
-    Put(t.PruningNodes.size());
-    for (double v : t.PruningNodes) Put(v);
     Put(t.PruningOn);
     Put(t.FluteType);
     Put(t.FluteAmount);
@@ -138,21 +144,31 @@ class ParameterBits {
   std::string out_;
 };
 
-std::string BitsOf(const Tree& tree) {
+template <class Part>
+std::string BitsOf(const Part& part) {
   ParameterBits bits;
-  bits.Put(tree);
+  bits.Put(part);
   return bits.Bytes();
 }
 
 }  // namespace
 
 Tree CopyParameters(const Tree& tree) {
-  Tree copy;
+  Tree copy = CopyTreeWideParameters(tree);
   copy.Iterations = tree.Iterations;
-  for (Iteration& it : copy.Iterations) {
-    it.BranchTotal = it.SegmentTotal = it.VertexTotal = it.PolygonTotal = 0;
-    it.LeafTotal = it.LeafVertexTotal = it.LeafFaceTotal = 0;
-  }
+  for (Iteration& it : copy.Iterations) ClearTotals(it);
+  copy.Variations = tree.Variations;
+  copy.PruningNodes = tree.PruningNodes;
+  return copy;
+}
+
+void ClearTotals(Iteration& it) {
+  it.BranchTotal = it.SegmentTotal = it.VertexTotal = it.PolygonTotal = 0;
+  it.LeafTotal = it.LeafVertexTotal = it.LeafFaceTotal = 0;
+}
+
+Tree CopyTreeWideParameters(const Tree& tree) {
+  Tree copy;
   copy.IterationCount = tree.IterationCount;
   copy.TreeHeight = tree.TreeHeight;
   copy.TreeBaseRadius = tree.TreeBaseRadius;
@@ -161,8 +177,7 @@ Tree CopyParameters(const Tree& tree) {
   copy.TreeName = tree.TreeName;
   copy.FilePath = tree.FilePath;
   copy.LastVariation = tree.LastVariation;
-  copy.Variations = tree.Variations;
-  copy.PruningNodes = tree.PruningNodes;
+  copy.PruningNodes.clear();
   copy.PruningOn = tree.PruningOn;
   copy.FluteType = tree.FluteType;
   copy.FluteAmount = tree.FluteAmount;
@@ -183,6 +198,21 @@ void RestoreParameters(Tree& tree, const Tree& parameters) {
 
 bool SameParameters(const Tree& a, const Tree& b) {
   return BitsOf(a) == BitsOf(b);
+}
+
+bool SameIterationParameters(const Iteration& a, const Iteration& b) {
+  return BitsOf(a) == BitsOf(b);
+}
+
+bool SameVariationParameters(const Variation& a, const Variation& b) {
+  return BitsOf(a) == BitsOf(b);
+}
+
+bool SameTreeWideParameters(const Tree& a, const Tree& b) {
+  ParameterBits x, y;
+  x.PutTreeWide(a);
+  y.PutTreeWide(b);
+  return x.Bytes() == y.Bytes();
 }
 
 void CopyExtents(Tree& to, const Tree& from) {

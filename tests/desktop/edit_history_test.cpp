@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QUndoStack>
 #include <functional>
 
 #include "desktop_fixture.h"
@@ -61,7 +60,7 @@ class EditHistoryTest : public DesktopTest {
   using DesktopTest::main;
   FrmIterations& Growth() const { return *main->findChild<FrmIterations*>("frmIterations"); }
   frmLeaf& Leaf() const { return *main->findChild<frmLeaf*>("frmLeaf"); }
-  QUndoStack& Stack() const { return main->History().Stack(); }
+  int StepCount() const { return main->History().Count(); }
   template <class W>
   W* GrowthControl(const char* key) const {
     return qobject_cast<W*>(Growth().Control(key));
@@ -147,7 +146,7 @@ TEST_F(EditHistoryTest, EachEditIsOneNamedStepUndoneAndRedoneBitForBit) {
     c.edit(*this, Growth(), Leaf(), tree);
     const Tree after = CopyParameters(tree);
     ASSERT_FALSE(SameParameters(before, after)) << "the edit changed nothing";
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     EXPECT_EQ(Plain(main->UndoAction()->text()), QString("Undo ") + c.caption);
     EXPECT_TRUE(main->windowTitle().endsWith("*"));
     Undo();
@@ -193,7 +192,7 @@ TEST_F(EditHistoryTest, ADragOfTwentyMovesIsOneStep) {
     for (int k = 1; k <= 20; ++k) positions.push_back(density->value() + 3 * k);
     DragSlider(density, positions);
     EXPECT_EQ(tree.It(1).LeafSideCount, positions.back());
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     Undo();
     EXPECT_TRUE(SameParameters(tree, before));
     EXPECT_EQ(density->value(), before.It(1).LeafSideCount);
@@ -202,7 +201,7 @@ TEST_F(EditHistoryTest, ADragOfTwentyMovesIsOneStep) {
     std::vector<int> sizes;
     for (int k = 1; k <= 20; ++k) sizes.push_back(size->value() + 10 * k);
     DragSlider(size, sizes);
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo Leaf Size");
     Undo();
     EXPECT_TRUE(SameParameters(tree, before));
@@ -246,7 +245,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Save changes to GRV_Tree01?");
   EXPECT_EQ(tree.TreeName, "Fixture Oak");
-  EXPECT_EQ(Stack().count(), 0);
+  EXPECT_EQ(StepCount(), 0);
   EXPECT_FALSE(main->UndoAction()->isEnabled());
   EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo");
   EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - Fixture Oak");
@@ -254,7 +253,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   TriggerMenu(main->FileMenu(), "&New");
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(tree.TreeName, "GRV_Tree01");
-  EXPECT_EQ(Stack().count(), 0);
+  EXPECT_EQ(StepCount(), 0);
 }
 
 TEST_F(EditHistoryTest, SavingMarksTheTreeAsSavedUntilTheNextChange) {

@@ -238,7 +238,9 @@ TEST_F(GrowthEditTest, ShowingALoadedFileLeavesTheRecordBitIdentical) {
 
 TEST_F(GrowthEditTest, BrokenAndHugeTreesShowWithoutFailing) {
   Start();
-  while (tree.IterationCount < 1000) AddIteration(tree);
+  while (AddIteration(tree)) {
+  }
+  ASSERT_EQ(tree.IterationCount, MaxTreeIterations);
   tree.It(3).BranchSpecs.resize(1);  // a middle iteration with only its base
   tree.It(3).CopySegment = false;
   tree.It(4).CopySegment = false;
@@ -251,10 +253,10 @@ TEST_F(GrowthEditTest, BrokenAndHugeTreesShowWithoutFailing) {
   const Params before = ParamsOf(tree);
   FrmIterations& w = Window();
   w.SetLists();
-  EXPECT_EQ(w.IterationList()->count(), 1000);
-  EXPECT_EQ(w.IterationList()->item(999)->text(), "Tip");
+  EXPECT_EQ(w.IterationList()->count(), MaxTreeIterations);
+  EXPECT_EQ(w.IterationList()->item(MaxTreeIterations - 1)->text(), "Tip");
   Tab(2);
-  for (int i : {2, 3, 500, 1000}) {
+  for (int i : {2, 3, 50, MaxTreeIterations}) {
     w.IterationList()->setCurrentRow(i - 1);
     for (const char* dial : {"brlengthdial", "brradiusdial", "brrangle"}) w.Button(dial)->click();
   }

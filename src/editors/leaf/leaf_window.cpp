@@ -13,6 +13,7 @@
 #include "editors/leaf/leaf_bindings.h"
 #include "editors/leaf/leaf_outline_box.h"
 #include "model/geometry.h"
+#include "model/material_files.h"
 #include "model/user_interface.h"
 #include "treefile/image_files.h"
 
@@ -330,7 +331,7 @@ void frmLeaf::ChooseTexture(int slot) {
     ReportUnreadablePicture(ui_, path, reason);
     return;
   }
-  m.TextureFile = path;
+  SetTextureFile(m, path);
   if (slot == LeafSlot) {
     LoadLeafImage();
   } else {
@@ -353,7 +354,10 @@ void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
 }
 
 void frmLeaf::LoadLeafImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, LeafSlot, pictures_.leaf);
+  ShowLeafImage(LoadTexture(tree_, ui_, LeafSlot, pictures_));
+}
+
+void frmLeaf::ShowLeafImage(const TextureLoad& load) {
   leafCalculate_->setEnabled(load.loaded);
   if (load.loaded) usePng_->setEnabled(load.pngExists);
   UpdateForm("lffilename");
@@ -361,10 +365,20 @@ void frmLeaf::LoadLeafImage() {
 }
 
 void frmLeaf::LoadBranchImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, TrunkSlot, pictures_.trunk);
+  ShowBranchImage(LoadTexture(tree_, ui_, TrunkSlot, pictures_));
+}
+
+void frmLeaf::ShowBranchImage(const TextureLoad& load) {
   trunkCalculate_->setEnabled(load.loaded);
   DrawBranchPreview();
   UpdateForm("trfilename");
+}
+
+void frmLeaf::RefreshAfterEdit() {
+  pctLeaf_->ResetEditor();
+  ShowLeafImage(RecallTexture(tree_, ui_, LeafSlot, pictures_));
+  ShowBranchImage(RecallTexture(tree_, ui_, TrunkSlot, pictures_));
+  UpdateForm("");
 }
 
 void frmLeaf::DrawBranchPreview() {
