@@ -23,26 +23,17 @@ EditHistory::~EditHistory() {
 }
 
 bool EditHistory::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-      // A step of a control that holds a value; other controls (buttons, boxes) make a step
-      // of their own at each press.
-      if (watched->isWidgetType()) {
-        input_.control = watched;
-        input_.stepping = qobject_cast<QAbstractSlider*>(watched) ||
-                          qobject_cast<QAbstractSpinBox*>(watched) ||
-                          qobject_cast<QComboBox*>(watched);
-      }
-      break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-      input_ = {};
-      break;
-    default:
-      break;
+  // A control reports its change while the key or wheel event that made it is delivered:
+  // any later event (the key's release, a click) ends the time the event stands for it.
+  ++eventSerial_;
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::Wheel) && watched->isWidgetType()) {
+    // A step of a control that holds a value; other controls (buttons, boxes) make a step
+    // of their own at each press.
+    input_.control = watched;
+    input_.serial = eventSerial_;
+    input_.stepping = qobject_cast<QAbstractSlider*>(watched) ||
+                      qobject_cast<QAbstractSpinBox*>(watched) || qobject_cast<QComboBox*>(watched);
   }
   return false;
 }
@@ -63,7 +54,8 @@ void EditHistory::Changed(const std::string& caption, bool settled) {
     return;
   }
   const Clock::time_point now = Clock::now();
-  QObject* control = !wasUnderWay && input_.stepping ? input_.control.data() : nullptr;
+  const bool stepped = !wasUnderWay && input_.stepping && input_.serial == eventSerial_;
+  QObject* control = stepped ? input_.control.data() : nullptr;
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());
   Step* top = steps_.empty() ? nullptr : &steps_.back();
   if (top && mayMerge_ && control && top->control == control && top->caption == caption &&

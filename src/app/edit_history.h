@@ -82,7 +82,8 @@ class EditHistory : public QObject {
   // The control a key or wheel event last went to, for merging steps.
   struct StepInput {
     QPointer<QObject> control;
-    bool stepping = false;  // a key or wheel event on a slider, dial, spin box or list
+    unsigned long long serial = 0;  // the event's number among those the filter saw
+    bool stepping = false;          // a key or wheel event on a slider, dial, spin box or list
   };
   struct Step {
     std::string caption;
@@ -108,6 +109,7 @@ class EditHistory : public QObject {
   bool applying_ = false;
   bool mayMerge_ = false;  // nothing (an undo, a save) came between the top step and now
   StepInput input_;
+  unsigned long long eventSerial_ = 0;
 };
 
 }  // namespace grove::desktop

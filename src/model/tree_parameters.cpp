@@ -21,6 +21,9 @@ static_assert(sizeof(Tree) == 328 && sizeof(Iteration) == 264 && sizeof(BranchSp
 #endif
 class ParameterBits {
  public:
+  // Writes into `out`, emptied first (a buffer kept between comparisons, so that comparing
+  // large parameter sets does not allocate again and again).
+  explicit ParameterBits(std::string& out) : out_(out) { out_.clear(); }
   template <class T>
   requires std::is_arithmetic_v<T>
   void Put(T value) {
@@ -138,17 +141,24 @@ class ParameterBits {
     Put(t.GrowthBelowGround);
     Put(t.MeshDeviation);
   }
-  const std::string& Bytes() const { return out_; }
 
  private:
-  std::string out_;
+  std::string& out_;
 };
 
+// Whether two parts hold the same bits, compared through two buffers of this thread.
+template <class Part, class Put>
+bool SameBits(const Part& a, const Part& b, Put put) {
+  thread_local std::string first, second;
+  ParameterBits x(first), y(second);
+  put(x, a);
+  put(y, b);
+  return first == second;
+}
+
 template <class Part>
-std::string BitsOf(const Part& part) {
-  ParameterBits bits;
-  bits.Put(part);
-  return bits.Bytes();
+bool SameBits(const Part& a, const Part& b) {
+  return SameBits(a, b, [](ParameterBits& bits, const Part& p) { bits.Put(p); });
 }
 
 }  // namespace
@@ -197,22 +207,19 @@ void RestoreParameters(Tree& tree, const Tree& parameters) {
 }
 
 bool SameParameters(const Tree& a, const Tree& b) {
-  return BitsOf(a) == BitsOf(b);
+  return SameBits(a, b);
 }
 
 bool SameIterationParameters(const Iteration& a, const Iteration& b) {
-  return BitsOf(a) == BitsOf(b);
+  return SameBits(a, b);
 }
 
 bool SameVariationParameters(const Variation& a, const Variation& b) {
-  return BitsOf(a) == BitsOf(b);
+  return SameBits(a, b);
 }
 
 bool SameTreeWideParameters(const Tree& a, const Tree& b) {
-  ParameterBits x, y;
-  x.PutTreeWide(a);
-  y.PutTreeWide(b);
-  return x.Bytes() == y.Bytes();
+  return SameBits(a, b, [](ParameterBits& bits, const Tree& t) { bits.PutTreeWide(t); });
 }
 
 void CopyExtents(Tree& to, const Tree& from) {

@@ -51,27 +51,6 @@ class CliSafety : public ::testing::Test {
   fs::path root, io;
 };
 
-TEST_F(CliSafety, ClosedStandardDescriptorsKeepTheLogOutOfTheExport) {
-  const std::vector<std::vector<int>> closings = {{0}, {1}, {2}, {0, 1, 2}};
-  for (const std::vector<int>& closed : closings) {
-    const fs::path out = root / "out.glb";
-    fs::remove(out);
-    CliProcess run;
-    run.args = {"--stages", "3", "--gltf", out.string()};
-    run.closed = closed;
-    const RunResult r = RunCliProcess(io, run);
-    SCOPED_TRACE(testing::PrintToString(closed));
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::string glb = test::ReadAll(out);
-    ASSERT_GE(glb.size(), 12u);
-    EXPECT_EQ(glb.substr(0, 4), "glTF");
-    uint32_t length = 0;
-    std::memcpy(&length, glb.data() + 8, 4);
-    EXPECT_EQ(length, glb.size());
-    EXPECT_EQ(glb.find("Tree Mesh File Size"), std::string::npos);
-  }
-}
-
 TEST_F(CliSafety, CarelessCommandLinesAreRefusedWithOneClearLine) {
   const fs::path in = root / "in.gtf";
   ASSERT_EQ(Run({"--stages", "0", "--save", in.string()}).status, 0);
@@ -230,6 +209,36 @@ TEST_F(CliSafety, TexturesThatAreNoUsablePictureFallBackToThePlainColour) {
                                                  "lib/trees/Hazel_Shrub/Hazel_Shrub_Summer.olf",
                                                  "lib/trees/Hazel_Shrub/Hazel_Shrub_mesh.inc",
                                                  "m.bin", "m.gltf", "named.gtf"}));
+  }
+}
+
+TEST_F(CliSafety, ClosedStandardDescriptorsKeepTheLogOutOfTheExport) {
+  // Textures named by paths of some 4000 characters that are no pictures: two long log lines
+  // while the export is written, more than the log's buffer holds.
+  const fs::path work = root / "work";
+  fs::create_directories(work);
+  std::ofstream(work / "notes.txt") << "no picture";
+  std::string texture = work.string();
+  while (texture.size() < 3900) texture += "/.";
+  texture += "/notes.txt";
+  const std::string tree = TreeNaming(work, texture);
+  const std::vector<std::vector<int>> closings = {{0}, {1}, {2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : closings) {
+    SCOPED_TRACE(testing::PrintToString(closed));
+    const fs::path out = root / "out.glb";
+    fs::remove(out);
+    CliProcess run;
+    run.args = {tree, "--gltf", out.string()};
+    run.closed = closed;
+    const RunResult r = RunCliProcess(io, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string glb = test::ReadAll(out);
+    ASSERT_GE(glb.size(), 12u);
+    EXPECT_EQ(glb.substr(0, 4), "glTF");
+    uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 8, 4);
+    EXPECT_EQ(length, glb.size());
+    EXPECT_EQ(glb.find("notes.txt"), std::string::npos);
   }
 }
 

@@ -241,6 +241,12 @@ TEST_F(GrowthEditTest, BrokenAndHugeTreesShowWithoutFailing) {
   while (AddIteration(tree)) {
   }
   ASSERT_EQ(tree.IterationCount, MaxTreeIterations);
+  // The panel's "+" says why it adds no more.
+  Window().SetLists();
+  Window().Button("fmincreaseiterations")->click();
+  EXPECT_EQ(tree.IterationCount, MaxTreeIterations);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text.toStdString(), "Cannot add an iteration - a tree has at most 100.");
   tree.It(3).BranchSpecs.resize(1);  // a middle iteration with only its base
   tree.It(3).CopySegment = false;
   tree.It(4).CopySegment = false;
