@@ -80,17 +80,18 @@ TEST_F(ProgramOptionsTest, ScreenshotsAfterADemoRunShowTheGrownTreeThenTheProgra
   EXPECT_GT(LeafPixels(QImage(QDir(out).filePath("grovecraft-main.png"))), 2000);
 }
 
-TEST_F(ProgramOptionsTest, StartedWithItsStandardDescriptorsClosedItStillWorks) {
-  // As a careless launcher starts it: standard input, output and error closed.
-  const QString out = home.filePath("pictures");
-  ASSERT_TRUE(RunCommand({"/bin/sh", "-c", "exec \"$0\" --screenshot \"$1\" <&- >&- 2>&-",
-                          GROVECRAFT_DESKTOP_PROGRAM, out},
-                         120000))
+TEST_F(ProgramOptionsTest, StartedWithItsStandardDescriptorsClosedItOpensThemOntoNull) {
+  // As a careless launcher starts it: standard input, output and error closed. Its first
+  // files (the display's connection) must not take their numbers, where what the program
+  // prints would land.
+  const char* script =
+      "\"$0\" <&- >&- 2>&- & p=$!;"
+      "for i in $(seq 200); do [ -e /proc/$p/fd/6 ] && break; sleep 0.1; done;"
+      "readlink /proc/$p/fd/0 /proc/$p/fd/1 /proc/$p/fd/2; kill $p; wait $p";
+  ASSERT_TRUE(RunCommand({"/bin/sh", "-c", script, GROVECRAFT_DESKTOP_PROGRAM}, 60000))
       << "the program did not end";
-  EXPECT_EQ(program.exitCode(), 0);
-  const QImage main(QDir(out).filePath("grovecraft-main.png"));
-  EXPECT_FALSE(main.isNull());
-  EXPECT_GT(main.width(), 100);
+  EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()),
+            "/dev/null\n/dev/null\n/dev/null\n");
 }
 
 }  // namespace
