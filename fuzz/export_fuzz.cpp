@@ -20,7 +20,9 @@
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
+#include "model/iteration_edits.h"
 #include "model/templates.h"
+#include "model/work_threads.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 #include "treefile/output_file.h"
@@ -46,8 +48,10 @@ Files Listing(const fs::path& folder) {
 
 grove::Tree& GrownTree() {
   static grove::Tree tree = [] {
+    grove::SetWorkThreads(1);  // the exports' text is formatted here, not on other threads
     grove::Tree t;
     grove::BuildDefaultTree(t);
+    grove::RemoveIteration(t);  // a smaller tree: more runs
     t.TreeSeed = 1;
     grove::QuietUserInterface ui;
     grove::CreateSkeleton(t, ui);
@@ -72,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static grove::test::TempFolder temp;
   const int kind = data[0] % 3;
   const bool secondLink = (data[0] & 4) != 0;
-  const long long space = data[1] | (data[2] << 8) | (data[3] << 16);
+  const long long raw = data[1] | (data[2] << 8) | (data[3] << 16);
   const fs::path root = temp.Path(), out = root / "out", reference = root / "reference";
   fs::remove_all(out);
   fs::remove_all(reference);
@@ -92,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool complete = Export(kind, tree, reference);
   const Files expected = Listing(reference);
   if (!complete) Fault("export without limit failed");
+  // The space left: anywhere from nothing to twice what the export writes.
+  long long total = 0;
+  for (const auto& [name, bytes] : expected) total += static_cast<long long>(bytes.size());
+  const long long space = raw % (2 * total + 1);
   for (const auto& [name, bytes] : expected) {
     fs::create_directories((out / name).parent_path());
     std::ofstream(out / name, std::ios::binary) << "earlier " << name;
