@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
 #include <atomic>
@@ -99,26 +98,29 @@ TEST_F(TextureFilesTest, TexturesThatAreNoUsablePictureAreReportedAtOnce) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     const std::string texture = c.make(folder);
-    // Should the program wait in opening a FIFO, this writer lets it go after three seconds.
-    std::atomic<bool> done{false};
+    // Should the program wait in opening a FIFO, this writer lets it go: after two seconds
+    // it opens the FIFO for writing, which succeeds only while a reader has it open.
+    std::atomic<bool> done{false}, released{false};
+    struct stat st {};
+    const bool fifo = ::stat(texture.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
     std::thread writer([&] {
-      std::this_thread::sleep_for(std::chrono::seconds(3));
-      for (int i = 0; i < 500 && !done; ++i) {
+      if (!fifo) return;
+      for (int i = 0; i < 200 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      while (!done) {
         const int fd = ::open(texture.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
+          released = true;
           ::close(fd);
           break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
-    QElapsedTimer clock;
-    clock.start();
     Open(TreeNaming(folder, texture, ""));
-    const qint64 took = clock.elapsed();
     done = true;
     writer.join();
-    EXPECT_LT(took, 2000) << "opening the tree waited for the texture";
+    EXPECT_FALSE(released) << "opening the tree waited for the texture";
     EXPECT_EQ(tree.TreeName, "Young_Sapling");
     EXPECT_FALSE(LeafMaterial().TextureLoaded);
     EXPECT_EQ(
