@@ -63,8 +63,10 @@ TEST_F(CliSafety, CarelessCommandLinesAreRefusedWithOneClearLine) {
     std::string says;
   };
   const std::string broken = (root / "no\nsuch" / "x.obj").string();
+  const std::string returned = (root / "no\rsuch" / "x.obj").string();
   const Case cases[] = {
       {"a path with a line break", {"--obj", broken}, 2, (root / "no\\nsuch").string()},
+      {"a path with a carriage return", {"--obj", returned}, 2, (root / "no\\rsuch").string()},
       {"the output is the tree file read",
        {in.string(), "--obj", in.string()},
        1,
