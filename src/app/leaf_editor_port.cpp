@@ -76,8 +76,17 @@ class LeafEditorPort : public EditorPort {
       return;
     }
     // Closed: the pictures still follow the new tree for the preview.
-    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, pictures_->leaf);
-    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, pictures_->trunk);
+    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, *pictures_);
+    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, *pictures_);
+  }
+
+  void RefreshAfterEdit() override {
+    if (form_) {
+      form_->RefreshAfterEdit();
+      return;
+    }
+    leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, *pictures_);
+    leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, *pictures_);
   }
 
   void SetLocked(bool locked) override {

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "model/tree.h"
+#include "treefile/standard_descriptors.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started with a standard descriptor closed, the first file opened (the display's
+  // connection, a tree file) would take its number and receive what is printed.
+  if (!grove::EnsureStandardDescriptors()) return 1;
   QElapsedTimer started;
   started.start();
   grove::desktop::ProgramOptions options;

@@ -239,11 +239,13 @@ void FrmMain::SetLive(bool live) {
 
 void FrmMain::UpdateEditActions() {
   if (!undoAction_) return;
-  const QUndoStack& stack = history_->Stack();
-  undoAction_->setText(stack.canUndo() ? "&Undo " + stack.undoText() : QString("&Undo"));
-  redoAction_->setText(stack.canRedo() ? "&Redo " + stack.redoText() : QString("&Redo"));
-  undoAction_->setEnabled(!busy_ && stack.canUndo());
-  redoAction_->setEnabled(!busy_ && stack.canRedo());
+  const EditHistory& h = *history_;
+  undoAction_->setText(h.CanUndo() ? "&Undo " + QString::fromStdString(h.UndoText())
+                                   : QString("&Undo"));
+  redoAction_->setText(h.CanRedo() ? "&Redo " + QString::fromStdString(h.RedoText())
+                                   : QString("&Redo"));
+  undoAction_->setEnabled(!busy_ && h.CanUndo());
+  redoAction_->setEnabled(!busy_ && h.CanRedo());
 }
 
 void FrmMain::UpdateTitle() {

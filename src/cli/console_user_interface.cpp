@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/message_log.h"
+
 namespace grove {
 
 ConsoleUserInterface::ConsoleUserInterface(bool quiet)
@@ -80,7 +82,7 @@ void ConsoleUserInterface::ShowErrorBox(const std::string& text) {
 void ConsoleUserInterface::ShowWarning(const std::string& text) {
   ++stderrLines_;
   ClearBar();
-  std::fprintf(stderr, "grovecraft-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "grovecraft-cli: %s\n", OneLine(text).c_str());
 }
 
 // Settings of the command line come from the environment: GROVECRAFT_<SECTION>_<KEY>, as

@@ -1,8 +1,10 @@
 // grovecraft-cli: builds a tree (the default one or a tree file), runs the generation stages
 // without a window and saves or exports the result. Log lines go to standard output, oldest
 // first; errors to standard error as one line each. Exit status 0 success, 1 usage error,
-// 2 bad input.
+// 2 bad input (or a log that could not be written).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,10 +19,13 @@
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
+#include "model/message_log.h"
 #include "model/templates.h"
 #include "model/tree.h"
 #include "model/work_threads.h"
+#include "treefile/output_file.h"
 #include "treefile/presets.h"
+#include "treefile/standard_descriptors.h"
 #include "treefile/tree_file.h"
 
 namespace grove::cli {
@@ -112,6 +117,45 @@ std::vector<Step> ActionsAfterStages(const Options& o) {
   return steps;
 }
 
+// Why the outputs asked for cannot all be written: one would overwrite the tree file that is
+// read, two would write the same file (compared as the system sees them: device and inode,
+// or folder and name for a file still to be made), or two go to standard output. Empty
+// when they can.
+std::string OutputClash(const Options& o, const std::string& treeFile, const Tree& tree) {
+  struct Output {
+    std::string option, path;
+  };
+  std::vector<Output> outputs;
+  int toStandardOutput = 0;
+  for (const auto& [option, path] :
+       {std::pair{"--save", &o.savePath}, std::pair{"--obj", &o.objPath},
+        std::pair{"--x", &o.xPath}, std::pair{"--gltf", &o.gltfPath}}) {
+    if (path->empty()) continue;
+    if (NamesStandardOutput(*path)) ++toStandardOutput;
+    outputs.push_back({option, *path});
+  }
+  if (toStandardOutput > 1) return "only one file can be written to standard output";
+  if (!o.gltfPath.empty()) outputs.push_back({"--gltf", GltfBufferPath(o.gltfPath)});
+  if (!o.povLibrary.empty())
+    for (const std::string& file : PovExportFiles(tree, o.povLibrary))
+      outputs.push_back({"--pov", file});
+  const OutputIdentity input = treeFile.empty() ? OutputIdentity{} : IdentityOf(treeFile);
+  std::vector<OutputIdentity> seen;
+  for (const Output& out : outputs) {
+    const OutputIdentity id = out.path.empty() ? OutputIdentity{} : IdentityOf(out.path);
+    seen.push_back(id);
+    if (!id.Known) continue;
+    if (input.Known && id == input)
+      return out.option + " would overwrite the tree file that is read (" + out.path + ")";
+    for (std::size_t j = 0; j + 1 < seen.size(); ++j) {
+      if (seen[j] == id)
+        return outputs[j].option + " and " + out.option + " would write the same file (" +
+               out.path + ")";
+    }
+  }
+  return {};
+}
+
 // Runs one step; on failure makes sure one line reached standard error.
 bool RunStep(const Step& step, Tree& tree, ConsoleUserInterface& ui) {
   const int stderrBefore = ui.StderrLineCount();
@@ -122,7 +166,7 @@ bool RunStep(const Step& step, Tree& tree, ConsoleUserInterface& ui) {
     for (std::size_t i = ui.Lines().size(); i > linesBefore; --i) {
       if (ui.Lines()[i - 1].rfind(TooLargePrefix, 0) == 0) reason = ui.Lines()[i - 1];
     }
-    std::fprintf(stderr, "grovecraft-cli: %s\n", reason.c_str());
+    std::fprintf(stderr, "grovecraft-cli: %s\n", OneLine(reason).c_str());
   }
   return false;
 }
@@ -130,7 +174,7 @@ bool RunStep(const Step& step, Tree& tree, ConsoleUserInterface& ui) {
 int Run(const std::vector<std::string>& args) {
   const ParseResult parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "grovecraft-cli: %s (try --help)\n", parsed.error.c_str());
+    std::fprintf(stderr, "grovecraft-cli: %s (try --help)\n", OneLine(parsed.error).c_str());
     return ExitUsage;
   }
   const Options& o = parsed.options;
@@ -153,7 +197,7 @@ int Run(const std::vector<std::string>& args) {
     treeFile = PresetPath(presetFolder, o.preset);
     if (treeFile.empty()) {
       std::fprintf(stderr, "grovecraft-cli: no preset named %s (--list-presets lists them)\n",
-                   o.preset.c_str());
+                   OneLine(o.preset).c_str());
       return ExitBadInput;
     }
   }
@@ -163,7 +207,7 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "grovecraft-cli: cannot export before all three stages have run (the exports "
                  "need --stages 3)\n");
-    return ExitBadInput;
+    return ExitUsage;
   }
 
   SetWorkThreads(o.threads > 0 ? o.threads : MachineCores());
@@ -174,11 +218,15 @@ int Run(const std::vector<std::string>& args) {
   tree.TreeSeed = DefaultSeed;
   if (!treeFile.empty() && !OpenTreeFile(tree, ui, treeFile, !o.preset.empty())) {
     if (ui.StderrLineCount() == 0)
-      std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", treeFile.c_str());
+      std::fprintf(stderr, "grovecraft-cli: cannot read tree file %s\n", OneLine(treeFile).c_str());
     return ExitBadInput;
   }
   if (!o.preset.empty()) MarkAsNewTree(tree);
   if (o.seed) tree.TreeSeed = *o.seed;
+  if (const std::string clash = OutputClash(o, treeFile, tree); !clash.empty()) {
+    std::fprintf(stderr, "grovecraft-cli: %s\n", OneLine(clash).c_str());
+    return ExitUsage;
+  }
 
   for (const Step& step : StagesToRun(o.stages))
     if (!RunStep(step, tree, ui)) return ExitBadInput;
@@ -191,8 +239,17 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace grove::cli
 
 int main(int argc, char** argv) {
+  // Started with a standard descriptor closed, the first file opened would take its number.
+  if (!grove::EnsureStandardDescriptors()) return 2;
   std::vector<std::string> args(argv + 1, argv + argc);
   const int status = grove::cli::Run(args);
-  std::fflush(stdout);
+  // Log lines that could not be written are a failure too (a full disk, a closed pipe).
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (!flushed || std::ferror(stdout)) {
+    std::fprintf(stderr, "grovecraft-cli: cannot write to standard output: %s\n",
+                 std::strerror(flushed ? EIO : error));
+    return status == 0 ? 2 : status;
+  }
   return status;
 }

@@ -15,10 +15,11 @@
 
 #include "export/export_checks.h"
 #include "export/export_file.h"
+#include "export/export_textures.h"
 #include "export/gltf_geometry.h"
 #include "export/mesh_walk.h"
 #include "model/material_files.h"
-#include "treefile/file_access.h"
+#include "treefile/picture_files.h"
 
 namespace grove {
 
@@ -40,95 +41,36 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
                     [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-// A texture image as it goes into the file: its own bytes, never decoded.
+// A texture image as it goes into the file: its own bytes, checked to be a picture but
+// never re-encoded.
 struct ImageFile {
-  std::string Source;
-  std::string MimeType;   // "image/jpeg" or "image/png"
-  std::string Extension;  // ".jpg" or ".png"
-  std::size_t Size = 0;
+  std::string Bytes;
+  std::string MimeType;    // "image/jpeg" or "image/png"
+  std::string Extension;   // ".jpg" or ".png"
   std::size_t Offset = 0;  // in the buffer of a binary file
   std::string Uri;         // beside a .gltf file
 };
 
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-[[noreturn]] void ImageFailure(const std::string& target, const std::string& source,
-                               const std::string& why, int number = 0) {
-  throw ExportError(target, "Cannot read the texture " + source + ": " + why, number);
-}
-
-// Opens a texture without waiting (a FIFO cannot hang the export); only regular files pass.
-int OpenImage(const std::string& target, const std::string& source, std::size_t& size) {
-  const RegularFile file = OpenRegularFile(source);
-  if (file.Descriptor < 0) {
-    if (file.ErrorNumber != 0)
-      ImageFailure(target, source, std::strerror(file.ErrorNumber), file.ErrorNumber);
-    ImageFailure(target, source, "not a regular file");
-  }
-  size = file.Size;
-  return file.Descriptor;
-}
-
-void ReadExactly(const std::string& target, const std::string& source, int fd, unsigned char* to,
-                 std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, to + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int number = errno;
-      ImageFailure(target, source, std::strerror(number), number);
-    }
-    if (n == 0) ImageFailure(target, source, "the file became shorter while it was read");
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// The image a material shows, when it is a JPEG or PNG file: empty otherwise (the material
-// then keeps its plain colour, and the log says why).
-std::optional<ImageFile> ProbeImage(const std::string& target, const std::string& source,
-                                    UserInterface& ui) {
+// The image a material shows: empty when it has none (unusable textures count as missing
+// here, see UsableTextures). Throws when the file changed since it was checked.
+std::optional<ImageFile> ReadImage(const std::string& target, const std::string& source) {
   if (source.empty()) return std::nullopt;
-  std::size_t size = 0;
-  Descriptor d{OpenImage(target, source, size)};
-  unsigned char magic[8] = {};
-  if (size >= sizeof magic) ReadExactly(target, source, d.fd, magic, sizeof magic);
-  static constexpr unsigned char Png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  ImageFile image{source, "", "", size, 0, ""};
-  if (size >= 8 && std::memcmp(magic, Png, 8) == 0) {
-    image.MimeType = "image/png";
-    image.Extension = ".png";
-  } else if (size >= 3 && magic[0] == 0xff && magic[1] == 0xd8 && magic[2] == 0xff) {
-    image.MimeType = "image/jpeg";
-    image.Extension = ".jpg";
-  } else {
-    ui.NewMessage("glTF export: the texture " + source +
-                      " is neither a JPEG nor a PNG image; its plain colour is used.",
-                  true);
-    return std::nullopt;
-  }
+  ImageFile image;
+  PictureFormat format = PictureFormat::Unknown;
+  std::string reason;
+  if (!ReadCheckedPicture(source, image.Bytes, format, reason))
+    throw ExportError(target, "Cannot read the texture " + source + ": " + reason);
+  const bool png = format == PictureFormat::Png;
+  image.MimeType = png ? "image/png" : "image/jpeg";
+  image.Extension = png ? ".png" : ".jpg";
   return image;
 }
 
 // Copies an image's bytes into the file as they are, with zeros up to four bytes.
-void PutImage(const std::string& target, const ImageFile& image, ExportFile& f) {
-  std::size_t size = 0;
-  Descriptor d{OpenImage(target, image.Source, size)};
-  if (size != image.Size) ImageFailure(target, image.Source, "the file changed while it was read");
-  unsigned char chunk[1 << 16];
-  for (std::size_t done = 0; done < size;) {
-    const std::size_t n = std::min(sizeof chunk, size - done);
-    ReadExactly(target, image.Source, d.fd, chunk, n);
-    f.Put(std::string_view(reinterpret_cast<const char*>(chunk), n));
-    done += n;
-  }
+void PutImage(const ImageFile& image, ExportFile& f) {
+  f.Put(image.Bytes);
   static constexpr char Zeros[4] = {0, 0, 0, 0};
-  f.Put(std::string_view(Zeros, Align4(size) - size));
+  f.Put(std::string_view(Zeros, Align4(image.Bytes.size()) - image.Bytes.size()));
 }
 
 // A file name as a relative URI: everything but the unreserved characters percent-encoded.
@@ -237,7 +179,7 @@ class Document {
   int Texture(ImageFile& image, bool embedded) {
     tinygltf::Image i;
     if (embedded) {
-      i.bufferView = View(image.Offset, image.Size, 0);
+      i.bufferView = View(image.Offset, image.Bytes.size(), 0);
       i.mimeType = image.MimeType;
     } else {
       i.uri = image.Uri;
@@ -334,14 +276,18 @@ struct Output {
   std::string Folder, Stem;
 };
 
+// A ".gltf" path reached through a symbolic link writes its side files beside the file the
+// link leads to, named after it, as the JSON text names them.
 Output OutputFor(const std::string& path) {
   Output out;
   out.Binary = !EndsWithNoCase(path, ".gltf") || NamesStandardOutput(path);
   if (out.Binary) return out;
-  const std::size_t slash = path.rfind('/');
-  out.Folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  out.Stem = name.substr(0, name.size() - 5);
+  const std::string target = FollowLinks(path);
+  const std::size_t slash = target.rfind('/');
+  out.Folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  out.Stem = dot == std::string::npos ? name : name.substr(0, dot);
   out.BinPath = out.Folder + out.Stem + ".bin";
   out.BinUri = UriOf(out.Stem + ".bin");
   return out;
@@ -359,8 +305,12 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
   const grove::Material& trunk = variation.Materials[TrunkSlot];
   const grove::Material& leaf = variation.Materials[LeafSlot];
 
-  // The files are checked before anything is read or written.
-  std::unique_ptr<ExportFile> main = std::make_unique<ExportFile>(path);
+  // The files are checked before anything is read or written. A ".gltf" file and its side
+  // files are put in place together, the ".gltf" file last.
+  OutputSet set;
+  std::unique_ptr<ExportFile> main = out.Binary ? std::make_unique<ExportFile>(path)
+                                                : std::make_unique<ExportFile>(set, path, true);
+  UsableTextures usable(tree, ui, options.Variation, options.Variation);
   GltfGeometry plan = PlanGltfGeometry(tree, 0);
   const bool hasBark = plan.Bark.Triangles > 0;
   const bool hasLeaves = plan.Leaves.Triangles > 0;
@@ -368,16 +318,16 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     throw ExportError(path, "The tree has too many vertices for a glTF file.");
 
   std::optional<ImageFile> barkImage, leafImage;
-  if (hasBark && plan.Bark.HasUV) barkImage = ProbeImage(path, UsedTexture(trunk), ui);
+  if (hasBark && plan.Bark.HasUV) barkImage = ReadImage(path, UsedTexture(trunk));
   const bool leafPng = !UsedPNG(leaf).empty();
-  if (hasLeaves) leafImage = ProbeImage(path, leafPng ? UsedPNG(leaf) : UsedTexture(leaf), ui);
+  if (hasLeaves) leafImage = ReadImage(path, leafPng ? UsedPNG(leaf) : UsedTexture(leaf));
 
   std::size_t size = plan.Size;
   for (std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
     if (!*image) continue;
     if (out.Binary) {
       (*image)->Offset = size;
-      size = Align4(size + (*image)->Size);
+      size = Align4(size + (*image)->Bytes.size());
     } else {
       (*image)->Uri =
           UriOf(out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension);
@@ -461,32 +411,40 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
       PutWord(*main, 0x004E4942);  // "BIN\0"
       WriteGltfGeometry(tree, ui, plan, *main);
       for (const std::optional<ImageFile>* image : {&barkImage, &leafImage})
-        if (*image) PutImage(path, **image, *main);
+        if (*image) PutImage(**image, *main);
     }
   } else {
-    // The image copies first, then the .bin and the .gltf, each put in place only when both
+    // The images and the .bin file beside the .gltf file; none is put in place before all
     // are complete.
     for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
       if (!*image) continue;
       const std::string file =
           out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension;
-      CopyExportFile((*image)->Source, out.Folder + file);
+      set.Add(out.Folder + file).Write((*image)->Bytes.data(), (*image)->Bytes.size());
     }
-    std::unique_ptr<ExportFile> bin;
     if (size > 0) {
-      bin = std::make_unique<ExportFile>(out.BinPath);
-      WriteGltfGeometry(tree, ui, plan, *bin);
+      ExportFile bin(set, out.BinPath);
+      WriteGltfGeometry(tree, ui, plan, bin);
+      bin.Finish();
     }
     main->Put(doc.Json(size, out.BinUri));
-    if (bin) bin->Finish();
   }
   ui.SetProgress(-1, "");
   main->Finish();
+  set.Commit(false);
   ReportExportSize(ui, main->FinalSize());
   return true;
 }
 
 }  // namespace
+
+std::string GltfBufferPath(const std::string& path) {
+  try {
+    return OutputFor(path).BinPath;
+  } catch (const OutputError&) {
+    return {};
+  }
+}
 
 int FindVariation(const Tree& tree, std::string_view name) {
   for (int v = 0; v <= tree.LastVariation && v < static_cast<int>(tree.Variations.size()); ++v) {

@@ -21,6 +21,10 @@ struct GltfOptions {
 // The colour variation called `name` (in any letter case), or -1.
 int FindVariation(const Tree& tree, std::string_view name);
 
+// The ".bin" file written beside a ".gltf" path (beside the file a link leads to); empty for
+// any other path.
+std::string GltfBufferPath(const std::string& path);
+
 // Asks for the file name; a cancelled dialog does nothing. True when the file was written.
 bool OutputGLTFFile(Tree& tree, UserInterface& ui);
 bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,

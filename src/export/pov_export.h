@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/tree.h"
 #include "model/user_interface.h"
@@ -16,5 +17,8 @@ bool OutputPOVFile(Tree& tree, UserInterface& ui);
 // Exports into the given library folder: its folder "trees" (created when missing), in it
 // the tree's folder named exactly as the tree. True when every file was written.
 bool OutputPOVFileTo(Tree& tree, UserInterface& ui, const std::string& libraryFolder);
+
+// The mesh, tree include and object-library files the export writes into the library.
+std::vector<std::string> PovExportFiles(const Tree& tree, const std::string& libraryFolder);
 
 }  // namespace grove

@@ -28,9 +28,9 @@ PovMeshContents WritePovMeshFile(Tree& tree, UserInterface& ui, ExportFile& file
 std::string PovObjectName(const Tree& tree, int v);
 
 // The tree include file of variation v. Copies the variation's texture images into
-// treeFolder as it names them (through copyTexture(source, target)).
+// treeFolder as it names them, as members of `set`.
 void WriteVerdanixTreeInclude(const Tree& tree, int v, const PovMeshContents& mesh,
-                              const std::string& treeFolder, ExportFile& file,
+                              const std::string& treeFolder, OutputSet& set, ExportFile& file,
                               std::string& currentPath);
 
 // The object-library file of variation v.

@@ -34,7 +34,8 @@ std::string TextureCopyStem(int v, int slot) {
 }
 
 void WriteTextureBlock(const Tree& tree, int v, int slot, bool plain, bool underside,
-                       const std::string& treeFolder, ExportFile& f, std::string& currentPath) {
+                       const std::string& treeFolder, OutputSet& set, ExportFile& f,
+                       std::string& currentPath) {
   const Material& m = MaterialOf(tree, v, slot);
   const std::string name = PovObjectName(tree, v);
   PutLine(f, "  #declare " + name + "_" + (underside ? "I" : "") + SlotName(slot) + "Texture" +
@@ -52,7 +53,7 @@ void WriteTextureBlock(const Tree& tree, int v, int slot, bool plain, bool under
     const std::string target = (std::filesystem::path(treeFolder) / copyName).string();
     const std::string saved = currentPath;
     currentPath = target;
-    CopyExportFile(png ? UsedPNG(m) : UsedTexture(m), target);
+    CopyPictureFile(set, png ? UsedPNG(m) : UsedTexture(m), target);
     currentPath = saved;
     PutLine(f, "          map_type 0");
     PutLine(f, "          interpolate 2");
@@ -84,7 +85,7 @@ std::string PovObjectName(const Tree& tree, int v) {
 }
 
 void WriteVerdanixTreeInclude(const Tree& tree, int v, const PovMeshContents& mesh,
-                              const std::string& treeFolder, ExportFile& f,
+                              const std::string& treeFolder, OutputSet& set, ExportFile& f,
                               std::string& currentPath) {
   const std::string& t = tree.TreeName;
   const std::string n = PovObjectName(tree, v);
@@ -127,7 +128,7 @@ void WriteVerdanixTreeInclude(const Tree& tree, int v, const PovMeshContents& me
     for (int slot : {0, 4}) {
       const bool underside = MaterialOf(tree, v, slot).HasUnderside;
       for (int side = 0; side < (underside ? 2 : 1); ++side) {
-        WriteTextureBlock(tree, v, slot, pass == 1, side == 1, treeFolder, f, currentPath);
+        WriteTextureBlock(tree, v, slot, pass == 1, side == 1, treeFolder, set, f, currentPath);
       }
     }
   }

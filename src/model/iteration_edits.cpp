@@ -1,6 +1,7 @@
 #include "model/iteration_edits.h"
 
 #include "model/templates.h"
+#include "model/tree_limits.h"
 #include "model/user_interface.h"
 
 namespace grove {
@@ -36,13 +37,15 @@ void ResetRadii(Tree& tree) {
   }
 }
 
-void AddIteration(Tree& tree) {
+bool AddIteration(Tree& tree) {
+  if (tree.IterationCount >= MaxTreeIterations) return false;
   const int old = tree.IterationCount;
   ++tree.IterationCount;
   if (tree.Iterations.size() < tree.IterationCount) tree.Iterations.resize(tree.IterationCount);
   tree.Iterations[old + 1] = tree.Iterations[old];
   if (old >= 2) tree.Iterations[old] = tree.Iterations[old - 1];
   MakeTipIteration(tree);
+  return true;
 }
 
 void RemoveIteration(Tree& tree) {
@@ -51,13 +54,15 @@ void RemoveIteration(Tree& tree) {
   MakeTipIteration(tree);
 }
 
-void AddBranchSpec(Tree& tree, int a, int b) {
+bool AddBranchSpec(Tree& tree, int a, int b) {
   Iteration& it = tree.Iterations[a];
+  if (it.BranchSpecCount() >= MaxBranchSpecsPerIteration) return false;
   BranchSpec copy = (b > 1 && b <= it.BranchSpecCount())
                         ? it.BranchSpecs[b]
                         : GetTemplates().IterationTemplate.BranchSpecs[2];
   it.BranchSpecs.push_back(std::move(copy));
   CopyBranchSpecsDown(tree);
+  return true;
 }
 
 void DeleteBranchSpec(Tree& tree, UserInterface& ui, int a, int b) {

@@ -10,10 +10,12 @@ class UserInterface;
 
 void MakeTipIteration(Tree& tree);
 void ResetRadii(Tree& tree);
-void AddIteration(Tree& tree);
+// False, changing nothing, when the tree already has MaxTreeIterations iterations.
+bool AddIteration(Tree& tree);
 void RemoveIteration(Tree& tree);
-// b is the selected spec (1 when no side branch is selected).
-void AddBranchSpec(Tree& tree, int a, int b);
+// b is the selected spec (1 when no side branch is selected). False, changing nothing, when
+// iteration a already has MaxBranchSpecsPerIteration branch definitions.
+bool AddBranchSpec(Tree& tree, int a, int b);
 // Refuses, with a warning, to delete when the iteration has 2 specs or fewer.
 void DeleteBranchSpec(Tree& tree, UserInterface& ui, int a, int b);
 

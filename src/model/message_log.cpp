@@ -55,14 +55,40 @@ bool ApplyProgress(ProgressState& progress, float value, std::string_view text) 
   return true;
 }
 
+std::string OneLine(std::string_view text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) {
+      line += c;
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else {
+      line += "\\x";
+      line += Hex[u >> 4];
+      line += Hex[u & 15];
+    }
+  }
+  return line;
+}
+
 std::string ErrorReportText(std::string_view moduleName, std::string_view description,
                             long number) {
+  constexpr std::string_view FileLine = "\rFile: ";
   std::string t = "An unexpected error has occured: \r";
-  t.append(description).append("\r");
+  t.append(OneLine(description)).append("\r");
   // The system's error number where there is one; a failure of the program's own has none.
   if (number != 0) t.append("Error Number: ").append(std::to_string(number)).append("\r");
   if (!moduleName.empty()) {
-    t.append("Module: ").append(moduleName).append("\r\r");
+    const std::size_t file = moduleName.find(FileLine);
+    t.append("Module: ").append(OneLine(moduleName.substr(0, file)));
+    if (file != std::string_view::npos)
+      t.append(FileLine).append(OneLine(moduleName.substr(file + FileLine.size())));
+    t.append("\r\r");
     t.append(
         "Please report this error, with the details above and what you were doing, to the "
         "makers of Grovecraft.\r");

@@ -32,7 +32,12 @@ struct ProgressState {
 // (a non-empty text was given).
 bool ApplyProgress(ProgressState& progress, float value, std::string_view text);
 
-// The text of the unexpected-error box, lines ended by CR.
+// The text of the unexpected-error box, lines ended by CR. Line breaks and other control
+// characters inside the description and the path after "File: " in the module name (a file
+// name may hold them) are shown as \r, \n or \xNN, so that every part stays on its line.
 std::string ErrorReportText(std::string_view moduleName, std::string_view description, long number);
+
+// The text with its control characters shown as \r, \n or \xNN: one line for sure.
+std::string OneLine(std::string_view text);
 
 }  // namespace grove

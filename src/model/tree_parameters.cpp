@@ -21,6 +21,9 @@ static_assert(sizeof(Tree) == 328 && sizeof(Iteration) == 264 && sizeof(BranchSp
 #endif
 class ParameterBits {
  public:
+  // Writes into `out`, emptied first (a buffer kept between comparisons, so that comparing
+  // large parameter sets does not allocate again and again).
+  explicit ParameterBits(std::string& out) : out_(out) { out_.clear(); }
   template <class T>
   requires std::is_arithmetic_v<T>
   void Put(T value) {
@@ -106,9 +109,22 @@ class ParameterBits {
     Put(m.TextureLoaded);
     for (double v : m.PlainColour) Put(v);
   }
+  void Put(const Variation& v) {
+    Put(v.VariationName);
+    for (const Material& m : v.Materials) Put(m);
+  }
   void Put(const Tree& t) {
     Put(t.Iterations.size());
     for (const Iteration& it : t.Iterations) Put(it);
+    Put(t.Variations.size());
+    for (const Variation& v : t.Variations) Put(v);
+    Put(t.PruningNodes.size());
+    for (double v : t.PruningNodes) Put(v);
+    PutTreeWide(t);
+  }
+  // The single values of the tree: everything but the iterations, the variations and the
+  // pruning envelope.
+  void PutTreeWide(const Tree& t) {
     Put(t.IterationCount);
     Put(t.TreeHeight);
     Put(t.TreeBaseRadius);
@@ -116,13 +132,6 @@ class ParameterBits {
     Put(t.TreeSeed);
     Put(t.TreeName);
     Put(t.LastVariation);
-    Put(t.Variations.size());
-    for (const Variation& v : t.Variations) {
-      Put(v.VariationName);
-      for (const Material& m : v.Materials) Put(m);
-    }
-    Put(t.PruningNodes.size());
-    for (double v : t.PruningNodes) Put(v);
     Put(t.PruningOn);
     Put(t.FluteType);
     Put(t.FluteAmount);
@@ -132,27 +141,44 @@ class ParameterBits {
     Put(t.GrowthBelowGround);
     Put(t.MeshDeviation);
   }
-  const std::string& Bytes() const { return out_; }
 
  private:
-  std::string out_;
+  std::string& out_;
 };
 
-std::string BitsOf(const Tree& tree) {
-  ParameterBits bits;
-  bits.Put(tree);
-  return bits.Bytes();
+// Whether two parts hold the same bits, compared through two buffers of this thread.
+template <class Part, class Put>
+bool SameBits(const Part& a, const Part& b, Put put) {
+  thread_local std::string first, second;
+  ParameterBits x(first), y(second);
+  put(x, a);
+  put(y, b);
+  return first == second;
+}
+
+template <class Part>
+bool SameBits(const Part& a, const Part& b) {
+  return SameBits(a, b, [](ParameterBits& bits, const Part& p) { bits.Put(p); });
 }
 
 }  // namespace
 
 Tree CopyParameters(const Tree& tree) {
-  Tree copy;
+  Tree copy = CopyTreeWideParameters(tree);
   copy.Iterations = tree.Iterations;
-  for (Iteration& it : copy.Iterations) {
-    it.BranchTotal = it.SegmentTotal = it.VertexTotal = it.PolygonTotal = 0;
-    it.LeafTotal = it.LeafVertexTotal = it.LeafFaceTotal = 0;
-  }
+  for (Iteration& it : copy.Iterations) ClearTotals(it);
+  copy.Variations = tree.Variations;
+  copy.PruningNodes = tree.PruningNodes;
+  return copy;
+}
+
+void ClearTotals(Iteration& it) {
+  it.BranchTotal = it.SegmentTotal = it.VertexTotal = it.PolygonTotal = 0;
+  it.LeafTotal = it.LeafVertexTotal = it.LeafFaceTotal = 0;
+}
+
+Tree CopyTreeWideParameters(const Tree& tree) {
+  Tree copy;
   copy.IterationCount = tree.IterationCount;
   copy.TreeHeight = tree.TreeHeight;
   copy.TreeBaseRadius = tree.TreeBaseRadius;
@@ -161,8 +187,7 @@ Tree CopyParameters(const Tree& tree) {
   copy.TreeName = tree.TreeName;
   copy.FilePath = tree.FilePath;
   copy.LastVariation = tree.LastVariation;
-  copy.Variations = tree.Variations;
-  copy.PruningNodes = tree.PruningNodes;
+  copy.PruningNodes.clear();
   copy.PruningOn = tree.PruningOn;
   copy.FluteType = tree.FluteType;
   copy.FluteAmount = tree.FluteAmount;
@@ -182,7 +207,19 @@ void RestoreParameters(Tree& tree, const Tree& parameters) {
 }
 
 bool SameParameters(const Tree& a, const Tree& b) {
-  return BitsOf(a) == BitsOf(b);
+  return SameBits(a, b);
+}
+
+bool SameIterationParameters(const Iteration& a, const Iteration& b) {
+  return SameBits(a, b);
+}
+
+bool SameVariationParameters(const Variation& a, const Variation& b) {
+  return SameBits(a, b);
+}
+
+bool SameTreeWideParameters(const Tree& a, const Tree& b) {
+  return SameBits(a, b, [](ParameterBits& bits, const Tree& t) { bits.PutTreeWide(t); });
 }
 
 void CopyExtents(Tree& to, const Tree& from) {

@@ -11,6 +11,13 @@ namespace grove {
 // are left empty, the parameters (stale iteration and variation slots included) kept exactly.
 Tree CopyParameters(const Tree& tree);
 
+// The single values of the tree alone: iterations, variations and the pruning envelope left
+// empty.
+Tree CopyTreeWideParameters(const Tree& tree);
+
+// Sets an iteration's generated totals to 0.
+void ClearTotals(Iteration& it);
+
 // Puts the parameters of `parameters` over the tree, every bit as held. The tree keeps its
 // generated model and its file path (which belongs to the file, not to an edit); the totals
 // of iterations that both hold stay, those of new iterations start at 0.
@@ -19,6 +26,12 @@ void RestoreParameters(Tree& tree, const Tree& parameters);
 // Whether two trees hold the same parameters, compared bit for bit (a -0 is not a 0, a NaN
 // equals the same NaN); the generated model and the file path are not compared.
 bool SameParameters(const Tree& a, const Tree& b);
+
+// The same comparison for one iteration (its generated totals not compared), one variation,
+// and the single values of the tree (those CopyTreeWideParameters copies).
+bool SameIterationParameters(const Iteration& a, const Iteration& b);
+bool SameVariationParameters(const Variation& a, const Variation& b);
+bool SameTreeWideParameters(const Tree& a, const Tree& b);
 
 // The model's extents (MaxY and the X and Z bounds) of `from`, copied into `to`.
 void CopyExtents(Tree& to, const Tree& from);

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "model/material_files.h"
 #include "treefile/image_files.h"
+#include "treefile/picture_files.h"
 
 namespace grove {
 
@@ -39,11 +42,20 @@ std::vector<uint8_t> BuildPreviewTexels(const QImage& picture, bool leaf) {
 
 namespace {
 
+// Through the program's one picture reader: regular files only, within its limits.
 QImage PictureFromTextureFile(const Tree& tree, int slot) {
   if (tree.Variations.empty()) return {};
   const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
-  if (UsedTexture(m).empty()) return {};
-  return QImage(QString::fromStdString(UsedTexture(m)));
+  Picture picture;
+  std::string reason;
+  if (UsedTexture(m).empty() || !LoadPicture(UsedTexture(m), picture, reason)) return {};
+  QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    std::memcpy(image.scanLine(y),
+                picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width,
+                static_cast<std::size_t>(picture.Width) * 4);
+  }
+  return image;
 }
 
 PreviewPictureSource& Source() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -60,29 +61,22 @@ RegularFile OpenRegularFile(const std::string& path) {
   return file;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
-                   std::string& error, int* errorNumber) {
+ReadFailure ReadRegularFile(const std::string& path, std::size_t limit, std::string& content) {
   content.clear();
-  const auto systemError = [errorNumber](int err) {
-    if (errorNumber) *errorNumber = err;
-    return Reason(err);
-  };
-  if (errorNumber) *errorNumber = 0;
+  ReadFailure failure;
   const RegularFile file = OpenRegularFile(path);
   if (file.Descriptor < 0) {
-    if (file.OpenFailed)
-      error = "Cannot open " + path + ": " + systemError(file.ErrorNumber);
-    else if (file.ErrorNumber != 0)
-      error = "Cannot read " + path + ": " + systemError(file.ErrorNumber);
-    else
-      error = "Cannot read " + path + ": not a regular file";
-    return false;
+    failure.ErrorNumber = file.ErrorNumber;
+    failure.What = file.OpenFailed         ? ReadFailure::CannotOpen
+                   : file.ErrorNumber != 0 ? ReadFailure::CannotRead
+                                           : ReadFailure::NotRegular;
+    return failure;
   }
   FileDescriptor fd(file.Descriptor);
   if (file.Size > limit) {
-    error = "File too large: " + path + " (" + std::to_string(file.Size / (1024 * 1024)) +
-            " MB; tree files are at most " + std::to_string(limit / (1024 * 1024)) + " MB)";
-    return false;
+    failure.What = ReadFailure::TooLarge;
+    failure.Size = file.Size;
+    return failure;
   }
   content.resize(file.Size);
   std::size_t done = 0;
@@ -90,25 +84,57 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& cont
     if (done == content.size()) {
       // The file may have grown since fstat: read on, but never beyond the limit.
       if (content.size() > limit) break;
-      content.resize(content.size() + 4096);
+      content.resize(std::min(content.size() + 4096, limit + 1));
     }
     const ssize_t n = ::read(fd.get(), content.data() + done, content.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = "Cannot read " + path + ": " + systemError(errno);
+      failure.What = ReadFailure::CannotRead;
+      failure.ErrorNumber = errno;
       content.clear();
-      return false;
+      return failure;
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   content.resize(done);
   if (done > limit) {
-    error = "File too large: " + path;
+    failure.What = ReadFailure::TooLarge;  // grown while it was read: its length is unknown
     content.clear();
-    return false;
   }
-  return true;
+  return failure;
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+  std::string text = std::to_string(bytes) + " bytes";
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+    text += " (" + std::to_string(bytes >> 20) + " MB)";
+  return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& content,
+                   std::string& error, int* errorNumber, std::string_view kind) {
+  const ReadFailure failure = ReadRegularFile(path, limit, content);
+  if (errorNumber) *errorNumber = failure.ErrorNumber;
+  switch (failure.What) {
+    case ReadFailure::None:
+      return true;
+    case ReadFailure::CannotOpen:
+      error = "Cannot open " + path + ": " + Reason(failure.ErrorNumber);
+      break;
+    case ReadFailure::NotRegular:
+      error = "Cannot read " + path + ": not a regular file";
+      break;
+    case ReadFailure::CannotRead:
+      error = "Cannot read " + path + ": " + Reason(failure.ErrorNumber);
+      break;
+    case ReadFailure::TooLarge:
+      error = "File too large: " + path + " (" +
+              (failure.Size > 0 ? SizeText(failure.Size) : "more than " + SizeText(limit)) + "; " +
+              std::string(kind) + " are at most " + SizeText(limit) + ")";
+      break;
+  }
+  return false;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view content, std::string& error,

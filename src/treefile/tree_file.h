@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "generation/generation_limits.h"
 #include "model/tree.h"
+#include "model/tree_limits.h"
 
 namespace grove {
 
@@ -21,13 +21,14 @@ inline constexpr std::string_view BackupFileName = "GrovecraftBackUpSave.gtf";
 // Files above this size are refused without reading them.
 inline constexpr std::size_t TreeFileSizeLimit = 32u * 1024 * 1024;
 
-// Limits on what one file can create; element lines beyond them are ignored together with
-// the keys that follow them until the next element line of that kind.
-inline constexpr int MaxLoadedIterations = MaxIterationCount;  // what the skeleton grows
-inline constexpr int MaxLoadedBranchSpecs = 100;               // per iteration
-inline constexpr int MaxLoadedRadiusNodes = 1000;              // per iteration
-inline constexpr int MaxLoadedLeafNodes = 1000;                // per iteration
-inline constexpr int MaxLoadedVariations = 100;
+// Limits on what one file can create (those of the editors, see tree_limits.h); element
+// lines beyond them are ignored together with the keys that follow them until the next
+// element line of that kind, and so are names and paths longer than MaxTextLength.
+inline constexpr int MaxLoadedIterations = MaxTreeIterations;
+inline constexpr int MaxLoadedBranchSpecs = MaxBranchSpecsPerIteration;  // per iteration
+inline constexpr int MaxLoadedRadiusNodes = MaxRadiusNodesPerIteration;  // per iteration
+inline constexpr int MaxLoadedLeafNodes = MaxLeafNodesPerIteration;      // per iteration
+inline constexpr int MaxLoadedVariations = MaxTreeVariations;
 
 // The backup copy in the per-user data folder; empty when there is no data folder.
 std::string BackupFilePath(UserInterface& ui);

@@ -163,6 +163,8 @@ class Reader {
 
   void Apply(const std::string& key, std::string_view value);
   bool SawIteration() const { return iterationLines_ > 0; }
+  // Lines ignored for being beyond the limits.
+  long long Ignored() const { return ignored_; }
 
  private:
   template <class Record>
@@ -181,6 +183,10 @@ class Reader {
         r.*k.Flag = ParseFlag(value);
         break;
       case FieldKind::Text:
+        if (value.size() > MaxTextLength) {
+          ++ignored_;
+          break;
+        }
         r.*k.Text = std::string(value);
         break;
     }
@@ -219,6 +225,7 @@ class Reader {
   int variation_ = 0;  // -1: beyond the limit
   int slot_ = 0;       // -1: outside 0..4
   int pruning_ = 0;
+  long long ignored_ = 0;
 };
 
 void Reader::Apply(const std::string& key, std::string_view value) {
@@ -274,6 +281,7 @@ void Reader::Apply(const std::string& key, std::string_view value) {
       radiusNode_ = leafNode_ = false;
       if (iterationLines_ >= MaxLoadedIterations) {
         iteration_ = 0;  // beyond the limit: this iteration's keys are ignored
+        ++ignored_;
         break;
       }
       ++iterationLines_;
@@ -286,6 +294,8 @@ void Reader::Apply(const std::string& key, std::string_view value) {
       if (Iteration* it = CurrentIteration(); it && it->RadiusNodeCount() < MaxLoadedRadiusNodes) {
         it->RadiusNodes.push_back({0, 0});
         radiusNode_ = true;
+      } else if (it) {
+        ++ignored_;
       }
       break;
     case Op::RadiusX:
@@ -299,6 +309,8 @@ void Reader::Apply(const std::string& key, std::string_view value) {
       if (Iteration* it = CurrentIteration(); it && it->BranchSpecCount() < MaxLoadedBranchSpecs) {
         it->BranchSpecs.push_back(GetTemplates().IterationTemplate.BranchSpecs[2]);
         spec_ = it->BranchSpecCount();
+      } else if (it) {
+        ++ignored_;
       }
       break;
     case Op::LAngle:
@@ -331,6 +343,8 @@ void Reader::Apply(const std::string& key, std::string_view value) {
           it && static_cast<int>(it->LeafNodes.size()) < MaxLoadedLeafNodes) {
         it->LeafNodes.push_back({0, 0, 0});
         leafNode_ = true;
+      } else if (it) {
+        ++ignored_;
       }
       break;
     case Op::LeafNodeX:
@@ -347,6 +361,7 @@ void Reader::Apply(const std::string& key, std::string_view value) {
           !tree_.Variations[static_cast<std::size_t>(variation_)].VariationName.empty()) {
         if (tree_.LastVariation + 1 >= MaxLoadedVariations) {
           variation_ = -1;  // beyond the limit: the rest of the variations is ignored
+          ++ignored_;
           break;
         }
         ++tree_.LastVariation;
@@ -356,8 +371,10 @@ void Reader::Apply(const std::string& key, std::string_view value) {
       }
       break;
     case Op::VariationName:
-      if (variation_ >= 0) {
+      if (variation_ >= 0 && value.size() <= MaxTextLength) {
         tree_.Variations[static_cast<std::size_t>(variation_)].VariationName = std::string(value);
+      } else if (variation_ >= 0) {
+        ++ignored_;
       }
       break;
     case Op::VariationType: {
@@ -493,6 +510,19 @@ bool LoadTreeFileText(Tree& tree, UserInterface& ui, std::string_view text, cons
       return false;
     }
     FinishLoadedTree(loaded);
+    if (reader.Ignored() > 0) {
+      ui.NewMessage("Parts of " + path + " beyond the limits of a tree were ignored (" +
+                        std::to_string(reader.Ignored()) + " in all; a tree has at most " +
+                        std::to_string(MaxTreeIterations) + " iterations, each with at most " +
+                        std::to_string(MaxBranchSpecsPerIteration) + " branches, " +
+                        std::to_string(MaxRadiusNodesPerIteration) + " radius points and " +
+                        std::to_string(MaxLeafNodesPerIteration) + " leaf outline points; " +
+                        std::to_string(MaxTreeVariations) +
+                        " colour variations; names and "
+                        "paths of at most " +
+                        std::to_string(MaxTextLength) + " characters).",
+                    true);
+    }
     FindTextures(loaded, ui, picturesBesideFile);
     tree = std::move(loaded);
     return true;

@@ -170,12 +170,12 @@ TEST_F(CliTest, SavesAndExportsAfterTheStages) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out.substr(again.out.find("Totals: ")),
             direct.out.substr(direct.out.find("Totals: ")));
-  // An export the model is not ready for fails with its reason.
+  // An export the model is not ready for is a usage error, with its reason.
   fs::remove(obj);
   for (const char* stages : {"1", "2"}) {
     const RunResult early =
         Run(std::string("--stages ") + stages + " --obj '" + obj.string() + "'");
-    EXPECT_EQ(early.status, 2);
+    EXPECT_EQ(early.status, 1);
     EXPECT_EQ(early.err,
               "grovecraft-cli: cannot export before all three stages have run (the exports need "
               "--stages 3)\n");

@@ -18,6 +18,7 @@
 #include "export/x_export.h"
 #include "model/number_format.h"
 #include "support/export_fixture.h"
+#include "support/pictures.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -36,9 +37,9 @@ class ExportBehaviour : public ::testing::Test {
     fs::create_directories(dir / "textures");
     library = dir / "library";
     fs::create_directories(library);
-    for (const char* name : {"bark.jpg", "leaf.jpg", "leaf.PNG"}) {
-      std::ofstream(dir / "textures" / name) << name;
-    }
+    test::WritePicture(dir / "textures" / "bark.jpg", "bark.jpg");
+    test::WritePicture(dir / "textures" / "leaf.jpg", "leaf.jpg");
+    test::WritePicture(dir / "textures" / "leaf.PNG", "leaf.png");
     test::BuildTinyExportTree(tree, (dir / "textures").string());
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -162,20 +163,20 @@ TEST_F(ExportBehaviour, LibraryFolderFromTheSettingAndItsTreesFolder) {
   EXPECT_TRUE(ui.errorBoxes.empty());
 }
 
-TEST_F(ExportBehaviour, TextureThatCannotBeCopiedEndsTheExportNamingTheFile) {
+TEST_F(ExportBehaviour, TextureThatCannotBeReadFallsBackWithALogLine) {
+  // The PNG companion gone since the tree was loaded: the leaf takes its JPEG picture.
   fs::remove(dir / "textures" / "leaf.PNG");
-  EXPECT_FALSE(OutputPOVFileTo(tree, ui, library.string()));
-  ASSERT_EQ(ui.errorBoxes.size(), 1u);
+  EXPECT_TRUE(OutputPOVFileTo(tree, ui, library.string()));
+  EXPECT_TRUE(ui.errorBoxes.empty());
+  const std::string line = "Cannot use the texture " + (dir / "textures" / "leaf.PNG").string() +
+                           ": No such file or directory - its plain colour is exported instead.";
+  EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), line), ui.lines.end());
   const fs::path folder = library / "trees" / "Oak";
-  EXPECT_NE(ui.errorBoxes[0].find("Module: OutputPOVFile\rFile: " +
-                                  (folder / "Texture 0 4.png").string()),
-            std::string::npos)
-      << ui.errorBoxes[0];
-  EXPECT_NE(ui.errorBoxes[0].find("leaf.PNG"), std::string::npos);
-  // the mesh file was complete; the include file it was writing is not left half done
-  EXPECT_EQ(FilesBelow(folder), (std::vector<std::string>{"Oak_mesh.inc", "Texture 0 0.jpg"}));
-  EXPECT_EQ(ui.beeps, 0);
-  EXPECT_FALSE(ui.progress.back().visible);
+  EXPECT_EQ(FilesBelow(folder),
+            (std::vector<std::string>{"Oak.inc", "Oak_Summer.olf", "Oak_mesh.inc",
+                                      "Texture 0 0.jpg", "Texture 0 4.jpg"}));
+  EXPECT_EQ(ReadAll(folder / "Texture 0 4.jpg"), test::PictureBytes("leaf.jpg"));
+  EXPECT_EQ(tree.Variations[0].Materials[4].PNGMissing, false);  // the tree is as it was
 }
 
 TEST_F(ExportBehaviour, UnwritableTargetIsReportedWithItsPath) {

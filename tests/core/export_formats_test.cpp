@@ -12,6 +12,7 @@
 #include "export/x_export.h"
 #include "model/number_format.h"
 #include "support/export_fixture.h"
+#include "support/pictures.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 
 using test::ReadAll;
 
-void WriteAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
 class ExportFormats : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,9 +30,9 @@ class ExportFormats : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "textures");
     fs::create_directories(dir / "library");
-    WriteAll(dir / "textures" / "bark.jpg", "bark image");
-    WriteAll(dir / "textures" / "leaf.jpg", "leaf image");
-    WriteAll(dir / "textures" / "leaf.PNG", "leaf png image");
+    test::WritePicture(dir / "textures" / "bark.jpg", "bark.jpg");
+    test::WritePicture(dir / "textures" / "leaf.jpg", "leaf.jpg");
+    test::WritePicture(dir / "textures" / "leaf.PNG", "leaf.png");
     test::BuildTinyExportTree(tree, (dir / "textures").string());
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -179,8 +175,8 @@ TEST_F(ExportFormats, VerdanixTreeIncludeAndLibraryFile) {
       "Oak_ILeafTexture } double_illuminate }\r\n"
       "    }\r\n\r\n";
   EXPECT_EQ(ReadAll(folder / "Oak.inc"), expected);
-  EXPECT_EQ(ReadAll(folder / "Texture 0 0.jpg"), "bark image");
-  EXPECT_EQ(ReadAll(folder / "Texture 0 4.png"), "leaf png image");
+  EXPECT_EQ(ReadAll(folder / "Texture 0 0.jpg"), test::PictureBytes("bark.jpg"));
+  EXPECT_EQ(ReadAll(folder / "Texture 0 4.png"), test::PictureBytes("leaf.png"));
 
   const std::string lod =
       "\r\nComponent = LOD%\r\nUseOwnMaterials = True\r\nPOVName = Oak_EntireTreeLOD%\r\n"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QUndoStack>
+#include <QWheelEvent>
 #include <functional>
 
 #include "desktop_fixture.h"
@@ -19,6 +19,7 @@
 #include "editors/growth/growth_window.h"
 #include "editors/leaf/leaf_outline_box.h"
 #include "editors/leaf/leaf_window.h"
+#include "model/iteration_edits.h"
 #include "model/tree_parameters.h"
 #include "support/temp_folder.h"
 
@@ -61,7 +62,7 @@ class EditHistoryTest : public DesktopTest {
   using DesktopTest::main;
   FrmIterations& Growth() const { return *main->findChild<FrmIterations*>("frmIterations"); }
   frmLeaf& Leaf() const { return *main->findChild<frmLeaf*>("frmLeaf"); }
-  QUndoStack& Stack() const { return main->History().Stack(); }
+  int StepCount() const { return main->History().Count(); }
   template <class W>
   W* GrowthControl(const char* key) const {
     return qobject_cast<W*>(Growth().Control(key));
@@ -147,7 +148,7 @@ TEST_F(EditHistoryTest, EachEditIsOneNamedStepUndoneAndRedoneBitForBit) {
     c.edit(*this, Growth(), Leaf(), tree);
     const Tree after = CopyParameters(tree);
     ASSERT_FALSE(SameParameters(before, after)) << "the edit changed nothing";
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     EXPECT_EQ(Plain(main->UndoAction()->text()), QString("Undo ") + c.caption);
     EXPECT_TRUE(main->windowTitle().endsWith("*"));
     Undo();
@@ -193,7 +194,7 @@ TEST_F(EditHistoryTest, ADragOfTwentyMovesIsOneStep) {
     for (int k = 1; k <= 20; ++k) positions.push_back(density->value() + 3 * k);
     DragSlider(density, positions);
     EXPECT_EQ(tree.It(1).LeafSideCount, positions.back());
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     Undo();
     EXPECT_TRUE(SameParameters(tree, before));
     EXPECT_EQ(density->value(), before.It(1).LeafSideCount);
@@ -202,11 +203,84 @@ TEST_F(EditHistoryTest, ADragOfTwentyMovesIsOneStep) {
     std::vector<int> sizes;
     for (int k = 1; k <= 20; ++k) sizes.push_back(size->value() + 10 * k);
     DragSlider(size, sizes);
-    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(StepCount(), 1);
     EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo Leaf Size");
     Undo();
     EXPECT_TRUE(SameParameters(tree, before));
   }
+}
+
+// A wheel turn of one notch over a control, as the mouse sends it.
+void Wheel(QWidget* w, int notches) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent event(at, w->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &event);
+}
+
+TEST_F(EditHistoryTest, KeyAndWheelStepsOnOneControlWithinASecondAreOneStep) {
+  Start();
+  const Tree before = CopyParameters(tree);
+  QSlider* height = GrowthControl<QSlider>("gltreeheight");
+  QSlider* density = GrowthControl<QSlider>("ldsidecount");
+  QSlider* tilt = GrowthControl<QSlider>("ldleaftilt");
+  for (int k = 0; k < 25; ++k) QTest::keyClick(height, Qt::Key_PageUp);
+  EXPECT_EQ(tree.TreeHeight, before.TreeHeight + 25);
+  EXPECT_EQ(StepCount(), 1);
+  Undo();
+  EXPECT_TRUE(SameParameters(tree, before));
+  // After an undo the next steps start a step of their own; wheel notches merge as keys do.
+  for (int k = 0; k < 5; ++k) Wheel(density, 1);
+  ASSERT_NE(tree.It(1).LeafSideCount, before.It(1).LeafSideCount);
+  EXPECT_EQ(StepCount(), 1);
+  // Another control, a second's pause, and clicks on a box are steps of their own.
+  QTest::keyClick(tilt, Qt::Key_PageUp);
+  EXPECT_EQ(StepCount(), 2);
+  QTest::qWait(1100);
+  QTest::keyClick(tilt, Qt::Key_PageUp);
+  EXPECT_EQ(StepCount(), 3);
+  for (int k = 0; k < 2; ++k) GrowthControl<QCheckBox>("ldsideoffset")->click();
+  EXPECT_EQ(StepCount(), 5);
+  // Steps that come back to where they began leave nothing to undo.
+  QTest::keyClick(density, Qt::Key_PageUp);
+  QTest::keyClick(density, Qt::Key_PageDown);
+  EXPECT_EQ(StepCount(), 5);
+  EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo Offset Left and Right sides");
+}
+
+TEST_F(EditHistoryTest, AStepHoldsWhatItChangedAndTheHistoryKeepsItsBudget) {
+  Start();
+  // A large tree: every iteration with many branches.
+  while (tree.IterationCount < 60) AddIteration(tree);
+  for (int i = 1; i <= tree.IterationCount; ++i) {
+    tree.It(i).CopySegment = false;
+    while (tree.It(i).BranchSpecCount() < 60) AddBranchSpec(tree, i, 1);
+  }
+  main->RefreshAfterLoad();
+  EditHistory& history = main->History();
+  QSlider* density = GrowthControl<QSlider>("ldsidecount");
+  QSlider* tilt = GrowthControl<QSlider>("ldleaftilt");
+  QTest::keyClick(density, Qt::Key_PageUp);
+  const std::size_t first = history.MemoryBytes();  // the tree once, and one step
+  for (int k = 0; k < 40; ++k) QTest::keyClick(k % 2 ? density : tilt, Qt::Key_Right);
+  EXPECT_EQ(StepCount(), 41);
+  // Each step holds the one iteration of sixty it changed, not the tree again.
+  const std::size_t steps = history.MemoryBytes() - first;
+  EXPECT_LT(steps / 40, first / 20);
+  // Beyond the budget the oldest steps go; the newest stays whatever it costs.
+  const Tree now = CopyParameters(tree);
+  const std::size_t budget = first + steps / 2;
+  history.SetMemoryBudget(budget);
+  EXPECT_LT(StepCount(), 41);
+  EXPECT_GT(StepCount(), 1);
+  EXPECT_LE(history.MemoryBytes(), budget);
+  history.SetMemoryBudget(1);
+  EXPECT_EQ(StepCount(), 1);
+  Undo();
+  EXPECT_FALSE(main->UndoAction()->isEnabled());
+  Redo();
+  EXPECT_TRUE(SameParameters(tree, now));
+  history.SetMemoryBudget(HistoryMemoryBudget);
 }
 
 TEST_F(EditHistoryTest, UndoingACopySwitchTakesBackEveryIterationItChanged) {
@@ -246,7 +320,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Save changes to GRV_Tree01?");
   EXPECT_EQ(tree.TreeName, "Fixture Oak");
-  EXPECT_EQ(Stack().count(), 0);
+  EXPECT_EQ(StepCount(), 0);
   EXPECT_FALSE(main->UndoAction()->isEnabled());
   EXPECT_EQ(Plain(main->UndoAction()->text()), "Undo");
   EXPECT_EQ(main->windowTitle(), "Verdanix Grovecraft - Fixture Oak");
@@ -254,7 +328,7 @@ TEST_F(EditHistoryTest, OpeningAFileStartsAFreshHistory) {
   TriggerMenu(main->FileMenu(), "&New");
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(tree.TreeName, "GRV_Tree01");
-  EXPECT_EQ(Stack().count(), 0);
+  EXPECT_EQ(StepCount(), 0);
 }
 
 TEST_F(EditHistoryTest, SavingMarksTheTreeAsSavedUntilTheNextChange) {

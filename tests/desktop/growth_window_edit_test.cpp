@@ -238,7 +238,15 @@ TEST_F(GrowthEditTest, ShowingALoadedFileLeavesTheRecordBitIdentical) {
 
 TEST_F(GrowthEditTest, BrokenAndHugeTreesShowWithoutFailing) {
   Start();
-  while (tree.IterationCount < 1000) AddIteration(tree);
+  while (AddIteration(tree)) {
+  }
+  ASSERT_EQ(tree.IterationCount, MaxTreeIterations);
+  // The panel's "+" says why it adds no more.
+  Window().SetLists();
+  Window().Button("fmincreaseiterations")->click();
+  EXPECT_EQ(tree.IterationCount, MaxTreeIterations);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text.toStdString(), "Cannot add an iteration - a tree has at most 100.");
   tree.It(3).BranchSpecs.resize(1);  // a middle iteration with only its base
   tree.It(3).CopySegment = false;
   tree.It(4).CopySegment = false;
@@ -251,10 +259,10 @@ TEST_F(GrowthEditTest, BrokenAndHugeTreesShowWithoutFailing) {
   const Params before = ParamsOf(tree);
   FrmIterations& w = Window();
   w.SetLists();
-  EXPECT_EQ(w.IterationList()->count(), 1000);
-  EXPECT_EQ(w.IterationList()->item(999)->text(), "Tip");
+  EXPECT_EQ(w.IterationList()->count(), MaxTreeIterations);
+  EXPECT_EQ(w.IterationList()->item(MaxTreeIterations - 1)->text(), "Tip");
   Tab(2);
-  for (int i : {2, 3, 500, 1000}) {
+  for (int i : {2, 3, 50, MaxTreeIterations}) {
     w.IterationList()->setCurrentRow(i - 1);
     for (const char* dial : {"brlengthdial", "brradiusdial", "brrangle"}) w.Button(dial)->click();
   }

@@ -133,6 +133,88 @@ TEST_F(GrowthWindowTest, SlidersStoreWhenTheValueIsSetAndADragMovesOnlyTheBox) {
   EXPECT_EQ(tree.It(1).FractalLimit, 0.08);
 }
 
+TEST_F(GrowthWindowTest, EverySliderStoresItsFieldAndShowsItsBoxByTheBindingRules) {
+  // Written from the binding table: slider position, the field it stores (position divided
+  // by the field's factor) and the value box (position divided by the tag's divisor; none
+  // where the table has none), on iteration 2 and its first side branch.
+  using Field = std::function<double(const Tree&)>;
+  const auto it = [](double Iteration::*f) {
+    return Field([f](const Tree& t) { return t.It(2).*f; });
+  };
+  const auto it16 = [](int16_t Iteration::*f) {
+    return Field([f](const Tree& t) { return double(t.It(2).*f); });
+  };
+  const auto branch = [](double BranchSpec::*f) {
+    return Field([f](const Tree& t) { return t.It(2).BranchSpecs[2].*f; });
+  };
+  const auto whole = [](double Tree::*f) { return Field([f](const Tree& t) { return t.*f; }); };
+  struct Case {
+    const char* key;
+    int position;
+    Field field;
+    double stored;
+    const char* box;  // nullptr: the slider has no value box
+  };
+  const Case cases[] = {
+      {"gltreeheight", 237, whole(&Tree::TreeHeight), 23.7, "23.7"},
+      {"gltreebaseradius", 123, whole(&Tree::TreeBaseRadius), 1.23, "1.23"},
+      {"gltreetipradius", 37, whole(&Tree::TreeTipRadius), 0.37, "37"},
+      {"glgrowthbelowgrnd", 17, whole(&Tree::GrowthBelowGround), 0.17, nullptr},
+      {"glflutecount", 7, [](const Tree& t) { return double(t.FluteCount); }, 7, "7"},
+      {"glfluteamount", 345, whole(&Tree::FluteAmount), 3.45, "3.45"},
+      {"glflutestart", 42, whole(&Tree::FluteStart), 0.42, "0.42"},
+      {"glflutepower", 234, whole(&Tree::FlutePower), 2.34, "2.34"},
+      {"glmeshdeviation", 35, whole(&Tree::MeshDeviation), 0.35, "35"},
+      {"brbaselength", 56, [](const Tree& t) { return t.It(2).BranchSpecs[1].Length; }, 0.56,
+       "0.56"},
+      {"brstartvar", 23, branch(&BranchSpec::StartVar), 0.23, nullptr},
+      {"brlength", 67, branch(&BranchSpec::Length), 0.67, "0.67"},
+      {"brlengthvar", 12, branch(&BranchSpec::SizeVar), 0.12, nullptr},
+      {"brradius", 145, branch(&BranchSpec::Radius), 1.45, "1.45"},
+      {"brverticalpull", 30, branch(&BranchSpec::VerticalPull), -0.3, nullptr},
+      {"ldtipcount", 13, it16(&Iteration::LeafTipCount), 13, "13"},
+      {"ldsidecount", 15, it16(&Iteration::LeafSideCount), 15, "1.5"},
+      {"ldsidestartpos", 85, it(&Iteration::LeafStartPos), 0.85, "0.85"},
+      {"ldleafdirection", -45, it(&Iteration::LeafDirection), -45, "-45"},
+      {"ldleafdirectionvar", 33, it(&Iteration::LeafDirectionVar), 0.33, nullptr},
+      {"ldleafdroop", -60, it(&Iteration::LeafDroop), -60, nullptr},
+      {"ldleafdroopvar", 44, it(&Iteration::LeafDroopVar), 0.44, nullptr},
+      {"ldleaftilt", 70, it(&Iteration::LeafTilt), 70, nullptr},
+      {"ldleaftiltvar", 55, it(&Iteration::LeafTiltVar), 0.55, nullptr},
+      {"frfractallimit", 40, it(&Iteration::FractalLimit), 0.08, nullptr},
+      {"frsmoothing", 2, it16(&Iteration::FractalSmoothing), 2, nullptr},
+      {"framount", 66, it(&Iteration::FractalAmount), 0.66, nullptr},
+      {"frbalance", 77, it(&Iteration::FractalBalance), 0.77, nullptr},
+      {"frverticaldirection", 88, it(&Iteration::FractalVertDir), 0.88, nullptr},
+  };
+  Start();
+  SelectIteration(2);
+  for (const char* copy :
+       {"fmcopypreviousbranch", "fmcopypreviousleafdistribution", "fmcopypreviousfractal"}) {
+    if (Check(copy)->isChecked()) Check(copy)->click();
+  }
+  SelectBranchRow(0);
+  // Every slider of the window has its row.
+  std::size_t sliders = 0;
+  for (QSlider* s : Window().findChildren<QSlider*>()) sliders += s->property("tag").isValid();
+  EXPECT_EQ(sliders, std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QSlider* slider = Slider(c.key);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->isEnabled());
+    slider->setValue(c.position);
+    EXPECT_EQ(c.field(tree), c.stored);
+    QLineEdit* box = Window().ValueBox(c.key);
+    if (c.box) {
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), c.box);
+    } else {
+      EXPECT_EQ(box, nullptr);
+    }
+  }
+}
+
 TEST_F(GrowthWindowTest, CaptionsShowTheBranchValues) {
   Start();
   BranchSpec& spec = tree.It(1).BranchSpecs[2];

@@ -25,14 +25,16 @@ class ProgramOptionsTest : public ::testing::Test {
 
   // Runs the program; false when it did not end within the time.
   bool Run(const QStringList& arguments, int milliseconds) {
+    return RunCommand(QStringList{GROVECRAFT_DESKTOP_PROGRAM} + arguments, milliseconds);
+  }
+  bool RunCommand(const QStringList& command, int milliseconds) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("QT_QPA_PLATFORM", "xcb");
     program.setProcessEnvironment(env);
     // On a screen of its own: its screenshots show its own windows only.
-    program.start(GROVECRAFT_WITH_DISPLAY,
-                  QStringList{"--private", GROVECRAFT_DESKTOP_PROGRAM} + arguments);
+    program.start(GROVECRAFT_WITH_DISPLAY, QStringList{"--private"} + command);
     if (!program.waitForStarted(10000)) return false;
     if (program.waitForFinished(milliseconds)) return true;
     program.kill();
@@ -76,6 +78,20 @@ TEST_F(ProgramOptionsTest, ScreenshotsAfterADemoRunShowTheGrownTreeThenTheProgra
   }
   // The stages had finished when the picture was taken: the preview shows the leaves.
   EXPECT_GT(LeafPixels(QImage(QDir(out).filePath("grovecraft-main.png"))), 2000);
+}
+
+TEST_F(ProgramOptionsTest, StartedWithItsStandardDescriptorsClosedItOpensThemOntoNull) {
+  // As a careless launcher starts it: standard input, output and error closed. Its first
+  // files (the display's connection) must not take their numbers, where what the program
+  // prints would land.
+  const char* script =
+      "\"$0\" <&- >&- 2>&- & p=$!;"
+      "for i in $(seq 200); do [ -e /proc/$p/fd/6 ] && break; sleep 0.1; done;"
+      "readlink /proc/$p/fd/0 /proc/$p/fd/1 /proc/$p/fd/2; kill $p; wait $p";
+  ASSERT_TRUE(RunCommand({"/bin/sh", "-c", script, GROVECRAFT_DESKTOP_PROGRAM}, 60000))
+      << "the program did not end";
+  EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()),
+            "/dev/null\n/dev/null\n/dev/null\n");
 }
 
 }  // namespace

@@ -424,11 +424,12 @@ TEST_F(LeafWindowTest, AnUndecodablePictureIsReportedAndIgnored) {
   EXPECT_EQ(leaf, before);
   EXPECT_TRUE(Control<QPushButton>("btn0")->isEnabled());
 
-  // A file that is gone: logged by FindFile, the name kept for the next save, the plain
+  // A file gone since the tree was loaded: logged, the name kept for the next save, the plain
   // colour shown.
   leaf.TextureFile = "/nowhere/gone.jpg";
   window->UpdateAll();
-  EXPECT_EQ(LogLines().mid(0, 2), QStringList({"!!! FILE NOT FOUND !!!", "/nowhere/gone.jpg"}));
+  EXPECT_EQ(LogLines().front(),
+            "Cannot read picture: /nowhere/gone.jpg (No such file or directory)");
   EXPECT_FALSE(leaf.TextureLoaded);
   EXPECT_EQ(leaf.TextureFile, "/nowhere/gone.jpg");
   EXPECT_EQ(Text("txtBox0"), "(Use plain colour)");

@@ -54,6 +54,7 @@ inline std::string TreeFileTextFault(Tree tree, std::string_view text) {
   }
   if (std::string fault = LoadedTreeFault(tree); !fault.empty()) return fault;
   const std::string once = TreeFileText(tree, {1, 1, 2000});
+  if (once.size() > TreeFileSizeLimit) return "saved file larger than the reader takes";
   if (!LoadTreeFileText(tree, ui, once, "fuzz.gtf", refusal)) return "own file refused";
   if (TreeFileText(tree, {1, 1, 2000}) != once) return "second save differs";
   return {};

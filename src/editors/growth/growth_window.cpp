@@ -21,6 +21,7 @@
 #include "editors/growth/drawing_area.h"
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
+#include "model/tree_limits.h"
 #include "model/user_interface.h"
 
 namespace grove::growth {
@@ -584,7 +585,11 @@ void FrmIterations::HandleButtonClick(const std::string& tag) {
   } else if (tag == "briterationdown") {
     Step("brskipiteration", -1);
   } else if (tag == "fmincreaseiterations") {
-    AddIteration(tree_);
+    if (!AddIteration(tree_)) {
+      ui_.ShowWarning("Cannot add an iteration - a tree has at most " +
+                      std::to_string(MaxTreeIterations) + ".");
+      return;
+    }
     SetLists();
     Report("Add Iteration", true);
   } else if (tag == "fmdecreaseiterations") {
@@ -618,7 +623,11 @@ void FrmIterations::AddNewBranch() {
   const int a = CurrentIteration();
   if (!HasIteration(tree_, {a, 1})) return;
   const int row = branchList_->currentRow();
-  AddBranchSpec(tree_, a, CurrentBranch());
+  if (!AddBranchSpec(tree_, a, CurrentBranch())) {
+    ui_.ShowWarning("Cannot add a branch - an iteration has at most " +
+                    std::to_string(MaxBranchSpecsPerIteration) + ".");
+    return;
+  }
   SetBranchesList();
   branchList_->setCurrentRow(row < 0 ? 0 : std::min(row + 1, branchList_->count() - 1));
   Report("Add Branch", true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/number_format.h"
+#include "model/tree_limits.h"
 
 namespace grove::growth {
 
@@ -89,7 +90,7 @@ RadiusPressResult PressRadiusCurve(Tree& tree, int a, int button, bool shiftCtrl
     }
   } else if (button == 2) {
     const double X = x - (a - 1);
-    if (!(X > 0 && X < 1)) return result;
+    if (!(X > 0 && X < 1) || nodes.size() >= MaxRadiusNodesPerIteration) return result;
     for (std::size_t j = 1; j < nodes.size(); ++j) {
       if (nodes[j - 1].X <= X && X < nodes[j].X) {
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(j), RadiusNode{X, y});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/tree_limits.h"
+
 namespace grove::leafedit {
 namespace {
 
@@ -83,6 +85,10 @@ OutlineEditor::Outcome OutlineEditor::MouseDown(std::vector<LeafNode>& nodes, in
   } else if (button == 2) {
     const Hit hit = NearestEdge(nodes, x, z);
     if (hit.index < 0 || !(hit.distance < HitRadius)) return out;
+    if (nodes.size() >= MaxLeafNodesPerIteration) {
+      out.beep = true;  // as many points as a leaf outline may have
+      return out;
+    }
     InsertAfter(nodes, hit.index);
     // A node being dragged keeps its place in the outline.
     if (selected_ > hit.index) ++selected_;

@@ -1,9 +1,11 @@
 #include "editors/leaf/leaf_pictures.h"
 
-#include <QImageReader>
+#include <cstring>
 
 #include "editors/leaf/leaf_bindings.h"
+#include "model/material_files.h"
 #include "model/user_interface.h"
+#include "treefile/picture_files.h"
 
 namespace grove::leafedit {
 
@@ -12,15 +14,19 @@ QImage& LeafPictures::ForSlot(int slot) {
 }
 
 bool ReadPicture(const std::string& path, QImage& picture, std::string& reason) {
-  QImageReader reader(QString::fromStdString(path));
-  // Pictures are stored as the file says (no rotation from camera tags).
-  reader.setAutoTransform(false);
-  QImage read = reader.read();
-  if (read.isNull()) {
-    reason = reader.errorString().toStdString();
+  // Pictures are taken as the file stores them (no rotation from camera tags).
+  Picture read;
+  if (!LoadPicture(path, read, reason)) return false;
+  QImage image(read.Width, read.Height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    reason = "not enough memory for the picture";
     return false;
   }
-  picture = read.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < read.Height; ++y) {
+    std::memcpy(image.scanLine(y), read.Pixels.data() + static_cast<std::size_t>(y) * read.Width,
+                static_cast<std::size_t>(read.Width) * 4);
+  }
+  picture = std::move(image);
   return true;
 }
 
@@ -48,28 +54,45 @@ PixelImage ToPixelImage(const QImage& picture) {
   return image;
 }
 
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder) {
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures) {
   TextureLoad result;
   if (tree.Variations.empty()) return result;
   Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
-  const std::string found = FindFile(tree, ui, m.TextureFile, "File");
-  if (found.empty()) {
+  const std::string path = UsedTexture(m);
+  if (path.empty()) {
     m.TextureLoaded = false;
     return result;
   }
   QImage picture;
   std::string reason;
-  if (!ReadPicture(found, picture, reason)) {
-    ReportUnreadablePicture(ui, found, reason);
+  if (!ReadPicture(path, picture, reason)) {
+    ReportUnreadablePicture(ui, path, reason);
     m.TextureLoaded = false;
     return result;
   }
-  m.TextureFile = found;
   m.TextureLoaded = true;
-  holder = picture;
+  pictures.ForSlot(slot) = picture;
   result.loaded = true;
-  result.pngExists = ExistingPngFileFor(found).has_value();
+  result.pngExists = ExistingPngFileFor(path).has_value();
+  auto& lately = pictures.lately;
+  std::erase_if(lately, [&](const LeafPictures::Read& r) { return r.path == path; });
+  lately.push_back({path, picture, result.pngExists});
+  if (lately.size() > LeafPictures::LatelyLimit) lately.erase(lately.begin());
   return result;
+}
+
+TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures) {
+  TextureLoad result;
+  if (tree.Variations.empty()) return result;
+  const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  const std::string& path = UsedTexture(m);
+  if (path.empty() || !m.TextureLoaded) return result;
+  for (const LeafPictures::Read& r : pictures.lately) {
+    if (r.path != path) continue;
+    pictures.ForSlot(slot) = r.picture;
+    return {true, r.pngExists};
+  }
+  return LoadTexture(tree, ui, slot, pictures);
 }
 
 }  // namespace grove::leafedit

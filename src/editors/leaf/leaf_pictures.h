@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/tree.h"
 #include "treefile/image_files.h"
@@ -20,10 +22,20 @@ struct LeafPictures {
   QImage leaf;
   QImage trunk;
   QImage& ForSlot(int slot);
+  // The pictures read lately with their paths and whether their PNG companion was there, so
+  // that an undo or a redo shows a picture again without reading its file.
+  struct Read {
+    std::string path;
+    QImage picture;
+    bool pngExists = false;
+  };
+  std::vector<Read> lately;  // newest last, at most LatelyLimit
+  static constexpr std::size_t LatelyLimit = 6;
 };
 
-// Reads a picture file (any format the image reader knows: JPEG, PNG, BMP, ...). False with
-// the reader's reason when the file cannot be decoded.
+// Reads a picture file: a JPEG or PNG file, through the program's one picture reader (regular
+// files only, within the size limits, decoded completely). False with the reason when the
+// file cannot be used.
 bool ReadPicture(const std::string& path, QImage& picture, std::string& reason);
 
 // The log line for a file that exists but is no picture this program can read.
@@ -37,12 +49,17 @@ struct TextureLoad {
   bool pngExists = false;  // a file "<TextureFile without its last three characters>PNG"
 };
 
-// Looks for the material's texture file (FindFile: the stored path, else the same name beside
-// the tree file) and loads it into the holder. Found and decoded: TextureFile becomes the
-// path where it was found and TextureLoaded yes. Otherwise TextureLoaded is no and the
-// material falls back to its plain colour; the stored path stays as it is, so that a file
+// Loads the material's texture file into its holder. The tree file's reader has already looked
+// for it (and logged a missing one, once); a texture it did not find (TextureMissing) is not
+// looked for again. Read and decoded: TextureLoaded yes. Otherwise TextureLoaded is no and
+// the material falls back to its plain colour; the stored path stays as it is, so that a file
 // that is missing now is still named when the tree is saved (only picking or clearing a
-// texture replaces it). A file that exists but cannot be decoded is reported in the log.
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder);
+// texture replaces it). A file that exists but cannot be used is reported in the log.
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures);
+
+// After an undo or a redo: the holder shows the material's texture again, taken from the
+// pictures read lately (a picture never read in this session is loaded as above). The tree
+// is not changed.
+TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures);
 
 }  // namespace grove::leafedit

@@ -347,7 +347,7 @@ void frmLeaf::ChooseTexture(int slot) {
     ReportUnreadablePicture(ui_, path, reason);
     return;
   }
-  m.TextureFile = path;
+  SetTextureFile(m, path);
   if (slot == LeafSlot) {
     LoadLeafImage();
   } else {
@@ -370,7 +370,10 @@ void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
 }
 
 void frmLeaf::LoadLeafImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, LeafSlot, pictures_.leaf);
+  ShowLeafImage(LoadTexture(tree_, ui_, LeafSlot, pictures_));
+}
+
+void frmLeaf::ShowLeafImage(const TextureLoad& load) {
   leafCalculate_->setEnabled(load.loaded);
   pngBesideTexture_ = load.loaded && load.pngExists;
   UpdateUsePngEnabled();
@@ -386,10 +389,20 @@ void frmLeaf::UpdateUsePngEnabled() {
 }
 
 void frmLeaf::LoadBranchImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, TrunkSlot, pictures_.trunk);
+  ShowBranchImage(LoadTexture(tree_, ui_, TrunkSlot, pictures_));
+}
+
+void frmLeaf::ShowBranchImage(const TextureLoad& load) {
   trunkCalculate_->setEnabled(load.loaded);
   DrawBranchPreview();
   UpdateForm("trfilename");
+}
+
+void frmLeaf::RefreshAfterEdit() {
+  pctLeaf_->ResetEditor();
+  ShowLeafImage(RecallTexture(tree_, ui_, LeafSlot, pictures_));
+  ShowBranchImage(RecallTexture(tree_, ui_, TrunkSlot, pictures_));
+  UpdateForm("");
 }
 
 void frmLeaf::DrawBranchPreview() {

@@ -55,6 +55,9 @@ class frmLeaf : public QWidget {
 
   // Reloads both pictures and refreshes every control (on load and after a file was loaded).
   void UpdateAll();
+  // After an undo or a redo: every control shows the tree again; the pictures come from
+  // those read lately, without reading their files.
+  void RefreshAfterEdit();
   // Refreshes the controls whose whole tag is `ctrlCode` (all for ""); every slider's value
   // box too.
   void UpdateForm(const std::string& ctrlCode);
@@ -64,6 +67,8 @@ class frmLeaf : public QWidget {
   void HandleButtonClick(QAbstractButton* button);
   void LoadLeafImage();
   void LoadBranchImage();
+  void ShowLeafImage(const TextureLoad& load);
+  void ShowBranchImage(const TextureLoad& load);
   void DrawBranchPreview();
   void DrawLeafPreview();
 
