@@ -11,6 +11,7 @@
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/tree_parameters.h"
+#include "preview/frame_timing.h"
 
 namespace grove::desktop {
 namespace {
@@ -97,6 +98,8 @@ void LiveRegeneration::Run() {
   if (haveLastRun_ && SameParameters(tree, lastRun_)) return;
 
   running_ = true;
+  RunTiming timing;
+  timing.StartNs = grove::MonotonicNs();
   sinceRun_.start();
   QElapsedTimer clock;
   clock.start();
@@ -131,7 +134,9 @@ void LiveRegeneration::Run() {
           stageSeconds = static_cast<double>(stages.nsecsElapsed()) / 1e9;
           if (reached != step) controller->SetControllerEnabled(reached);
           PreviewPort* preview = main_.Preview();
+          const int64_t previewStart = grove::MonotonicNs();
           if (reached > 0 && preview && preview->IsOpen()) preview->ShowStage(reached - 1);
+          timing.PreviewNs = grove::MonotonicNs() - previewStart;
         }
       },
       false);
@@ -141,6 +146,9 @@ void LiveRegeneration::Run() {
     return;
   }
   ++runs_;
+  timing.StagesNs = static_cast<int64_t>(stageSeconds * 1e9);
+  timing.EndNs = grove::MonotonicNs();
+  timing_ = timing;
   lastRunSeconds_ = stageSeconds;
   lastRefreshSeconds_ = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   if (lastRefreshSeconds_ > pauseSeconds_) Pause(lastRefreshSeconds_);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 
 #include "model/tree.h"
 
@@ -46,9 +47,20 @@ class LiveRegeneration : public QObject {
   void WorkFinished();
 
   int Runs() const { return runs_; }
+  // A change waits or a run is under way.
+  bool Busy() const { return running_ || waiting_ || timer_.isActive(); }
   // The steps of the last run, and the whole run with the preview's rebuild.
   double LastRunSeconds() const { return lastRunSeconds_; }
   double LastRefreshSeconds() const { return lastRefreshSeconds_; }
+  // When the last run started and ended, and how long its steps and the preview's rebuild
+  // took (nanoseconds on the monotonic clock of the preview's frames).
+  struct RunTiming {
+    int64_t StartNs = 0;
+    int64_t StagesNs = 0;
+    int64_t PreviewNs = 0;
+    int64_t EndNs = 0;
+  };
+  const RunTiming& LastTiming() const { return timing_; }
 
  signals:
   // A live run finished and the open preview shows its result.
@@ -74,6 +86,7 @@ class LiveRegeneration : public QObject {
   double lastRunSeconds_ = 0;
   double lastRefreshSeconds_ = 0;
   double pauseSeconds_ = LivePauseSeconds;
+  RunTiming timing_;
 };
 
 }  // namespace grove::desktop

@@ -2,6 +2,7 @@
 
 #include <QSurfaceFormat>
 
+#include "preview/frame_timing.h"
 #include "preview/prelit_renderer.h"
 #include "preview/preview_window.h"
 
@@ -25,9 +26,17 @@ QSurfaceFormat PreviewFormat() {
 
 }  // namespace
 
+PreviewFrameObservers& PreviewFrameObserver() {
+  static PreviewFrameObservers observers;
+  return observers;
+}
+
 PreviewSurface::PreviewSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(PreviewFormat());
   setMouseTracking(true);
+  connect(this, &QOpenGLWidget::frameSwapped, this, [] {
+    if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
+  });
 }
 
 PreviewSurface::~PreviewSurface() {
@@ -59,6 +68,7 @@ void PreviewSurface::resizeGL(int w, int h) {
 }
 
 void PreviewSurface::paintGL() {
+  const int64_t start = MonotonicNs();
   const FrameOptions options = options_ ? options_() : FrameOptions{};
   if (UseOpenGL()) {
     RenderOpenGLFrame(fast_, options);
@@ -67,6 +77,7 @@ void PreviewSurface::paintGL() {
     RenderDirectXFrame(fast_, options, static_cast<int>(width() * ratio),
                        static_cast<int>(height() * ratio));
   }
+  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(start, MonotonicNs());
 }
 
 }  // namespace grove
