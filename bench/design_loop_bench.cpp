@@ -303,6 +303,14 @@ int MeasureTree(const std::string& name, const std::string& path) {
   int64_t t0 = MonotonicNs();
   if (!live->isChecked()) live->click();
   const Sample ticked = Collect(t0, WaitIdle(300));
+  int paused = 0;
+  // A program that pauses Live after a slow run: lifted, so that the next change shows.
+  const auto liftPause = [&] {
+    if (!main->Live().Paused()) return;
+    ++paused;
+    main->Live().TreeReplaced();
+  };
+  liftPause();
   auto* growth = main->findChild<grove::growth::FrmIterations*>("frmIterations");
   QTabBar* tabs = growth->Tabs();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -328,7 +336,6 @@ int MeasureTree(const std::string& name, const std::string& path) {
   const bool roomAbove = length->value() + length->pageStep() <= length->maximum();
   const int liveWarm = stepWarm == 2 ? 6 : 15;
   std::vector<Sample> changes;
-  int paused = 0;
   for (int k = 0; k <= liveWarm; ++k) {
     const bool up = (k % 2 == 0) == roomAbove;
     App()->Clear();
@@ -347,11 +354,7 @@ int MeasureTree(const std::string& name, const std::string& path) {
           0, run.PreviewNs - DrawingWithin(run.EndNs - run.PreviewNs, run.EndNs)));
     }
     changes.push_back(s);
-    if (regeneration.Paused()) {
-      // The program paused Live for this tree: the next change would show nothing.
-      ++paused;
-      regeneration.TreeReplaced();
-    }
+    liftPause();
   }
 
   std::printf(
