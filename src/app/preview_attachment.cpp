@@ -2,8 +2,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 
 #include <memory>
@@ -34,24 +32,12 @@ class PreviewWindowPort : public desktop::PreviewPort {
   desktop::FrmMain& main_;
 };
 
-bool OpenGLContextsAvailable() {
-  QOpenGLContext probe;
-  return probe.create();
-}
-
 }  // namespace
 
 void AttachPreview(desktop::FrmMain& main) {
+  // The preview draws in a native window of its own inside the preview window: the main
+  // window and the other windows paint without OpenGL, and nothing readies them for it.
   SetUseOpenGL(main.UseOpenGL());
-  // The preview draws through OpenGL inside the main window. A window that first gains such
-  // a child while on the screen is made anew by the toolkit, and the screen shows black
-  // meanwhile: an idle, hidden drawing surface makes the main window ready for it from the
-  // start, where the system can make OpenGL contexts at all.
-  if (OpenGLContextsAvailable()) {
-    auto* ready = new QOpenGLWidget(&main);
-    ready->setObjectName("previewCompositionReady");
-    ready->hide();
-  }
   QPointer<QMdiArea> area = main.MdiArea();
   desktop::FrmMain* shell = &main;
   PreviewHost host;

@@ -1,6 +1,11 @@
 #include "preview/preview_surface.h"
 
+#include <QExposeEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+
+#include <GL/gl.h>
 
 #include "preview/frame_timing.h"
 #include "preview/prelit_renderer.h"
@@ -31,53 +36,104 @@ PreviewFrameObservers& PreviewFrameObserver() {
   return observers;
 }
 
-PreviewSurface::PreviewSurface(QWidget* parent) : QOpenGLWidget(parent) {
+PreviewSurface::PreviewSurface() {
+  setSurfaceType(QWindow::OpenGLSurface);
   setFormat(PreviewFormat());
-  setMouseTracking(true);
-  connect(this, &QOpenGLWidget::frameSwapped, this, [] {
-    if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
-  });
 }
 
 PreviewSurface::~PreviewSurface() {
-  // The lists and textures live in a namespace shared with other contexts of the window:
-  // delete them while this context still exists.
+  // The buffers and textures live in this surface's context: delete them while it exists.
   ReleaseOpenGLOf(this);
+  if (context_) context_->doneCurrent();
+}
+
+bool PreviewSurface::HasContext() const {
+  return context_ && context_->isValid();
+}
+
+bool PreviewSurface::ContextUsable() const {
+  return HasContext() && handle() != nullptr;
+}
+
+bool PreviewSurface::MakeCurrent() {
+  if (contextFailed_) return false;
+  if (!handle()) create();
+  if (!context_) {
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(requestedFormat());
+    if (!context_->create()) {
+      context_.reset();
+      contextFailed_ = true;
+      return false;
+    }
+  }
+  return context_->makeCurrent(this);
+}
+
+void PreviewSurface::DoneCurrent() {
+  if (context_) context_->doneCurrent();
+}
+
+QSize PreviewSurface::PixelSize() const {
+  return size() * devicePixelRatio();
+}
+
+void PreviewSurface::Render(bool fast, QSize size) {
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  if (UseOpenGL()) {
+    if (!OpenGLPreview().GLReady) InitOpenGL(this);
+    if (size != renderedSize_) {
+      renderedSize_ = size;
+      ResizeOpenGL(size.width(), size.height());
+    }
+    glViewport(0, 0, size.width(), size.height());
+    RenderOpenGLFrame(fast, options);
+  } else {
+    glViewport(0, 0, size.width(), size.height());
+    RenderDirectXFrame(fast, options, size.width(), size.height());
+  }
 }
 
 void PreviewSurface::DrawNow(bool fast) {
-  fast_ = fast;
-  repaint();
-  fast_ = false;
+  if (!isExposed() || !MakeCurrent()) return;
+  const int64_t start = MonotonicNs();
+  Render(fast, PixelSize());
+  const int64_t drawn = MonotonicNs();
+  context_->swapBuffers(this);
+  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(start, drawn);
+  if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
+  emit frameSwapped();
 }
 
 QImage PreviewSurface::GrabFrame(bool fast) {
-  fast_ = fast;
-  QImage frame = grabFramebuffer();
-  fast_ = false;
+  if (!MakeCurrent()) return {};
+  const QSize size = PixelSize().expandedTo(QSize(1, 1));
+  QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+  target.bind();
+  Render(fast, size);
+  QImage frame = target.toImage();
+  target.release();
   return frame;
 }
 
-void PreviewSurface::initializeGL() {
-  InitOpenGL(this);
+void PreviewSurface::exposeEvent(QExposeEvent*) {
+  if (isExposed()) DrawNow(false);
 }
 
-void PreviewSurface::resizeGL(int w, int h) {
-  const qreal ratio = devicePixelRatioF();
-  ResizeOpenGL(static_cast<int>(w * ratio), static_cast<int>(h * ratio));
-}
-
-void PreviewSurface::paintGL() {
-  const int64_t start = MonotonicNs();
-  const FrameOptions options = options_ ? options_() : FrameOptions{};
-  if (UseOpenGL()) {
-    RenderOpenGLFrame(fast_, options);
-  } else {
-    const qreal ratio = devicePixelRatioF();
-    RenderDirectXFrame(fast_, options, static_cast<int>(width() * ratio),
-                       static_cast<int>(height() * ratio));
+void PreviewSurface::resizeEvent(QResizeEvent*) {
+  if (!ContextUsable() || !MakeCurrent()) return;
+  if (UseOpenGL() && OpenGLPreview().GLReady) {
+    renderedSize_ = PixelSize();
+    ResizeOpenGL(renderedSize_.width(), renderedSize_.height());
   }
-  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(start, MonotonicNs());
+}
+
+bool PreviewSurface::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    DrawNow(false);
+    return true;
+  }
+  return QWindow::event(event);
 }
 
 }  // namespace grove

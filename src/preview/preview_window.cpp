@@ -101,9 +101,13 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   setMinimumSize(Px(2500), Px(2000));
   resize(Px(5205), Px(3135));
 
-  surface_ = new PreviewSurface(this);
+  // A native drawing window of its own: the rest of the program paints without OpenGL.
+  surface_ = new PreviewSurface;
   surface_->SetOptionSource([this] { return Options(); });
   surface_->installEventFilter(this);
+  holder_ = QWidget::createWindowContainer(surface_, this);
+  holder_->setObjectName("previewSurface");
+  holder_->setFocusPolicy(Qt::NoFocus);
 
   frmSettings = new QWidget(this);
   frmSettings->setObjectName("frmSettings");
@@ -181,8 +185,8 @@ void frmPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   frmSettings->resize(width(), frmSettings->height());
   if (!UseOpenGL()) MarkDirectXDeviceLost();
-  surface_->setGeometry(0, frmSettings->height(), width(),
-                        std::max(1, height() - frmSettings->height()));
+  holder_->setGeometry(0, frmSettings->height(), width(),
+                       std::max(1, height() - frmSettings->height()));
 }
 
 void frmPreview::closeEvent(QCloseEvent* event) {
@@ -206,7 +210,11 @@ void frmPreview::Unload(bool savePlacement) {
 }
 
 bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != surface_) return QWidget::eventFilter(watched, event);
+  if (watched == surface_ && SurfaceMouse(event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+bool frmPreview::SurfaceMouse(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
@@ -250,7 +258,7 @@ bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     default:
-      return QWidget::eventFilter(watched, event);
+      return false;
   }
 }
 

@@ -58,6 +58,8 @@ class frmPreview : public QWidget {
 
   FrameOptions Options() const;
   PreviewSurface* Surface() const { return surface_; }
+  // The widget that holds the drawing surface below the option strip.
+  QWidget* SurfaceHolder() const { return holder_; }
 
   QPushButton* btnBackColour = nullptr;
   QCheckBox* tckSilhouette = nullptr;
@@ -81,7 +83,11 @@ class frmPreview : public QWidget {
   // The unload steps; a window closed normally saves its placement first.
   void Unload(bool savePlacement);
 
+  // The mouse over the drawing surface: the camera drags and the right-click box.
+  bool SurfaceMouse(QEvent* event);
+
   PreviewSurface* surface_ = nullptr;
+  QWidget* holder_ = nullptr;
   int32_t backColour_ = 0;
   CameraDrag drag_;
   bool unloaded_ = false;
