@@ -1,11 +1,15 @@
 // The design loop as a user meets it, through the real main window on this machine's OpenGL:
 // the tree is loaded as File > New from Preset loads it, the controller's step buttons are
 // clicked with Auto ticked, then Live is ticked and Page Up / Page Down go to the "Branch
-// Length" slider of iteration 2 (or of the next iteration whose branches are its own). Every time
-// runs from the input event to the preview's last buffer swap ("shown") and to the moment the
-// window has nothing left to do ("idle"), with the parts of a live change: the slider's handling
-// until the run starts, the generation, the preview's upload, the frame, and the redraws of the
-// other windows.
+// Length" slider of iteration 2 (or of the next iteration whose branches are its own). Every
+// time runs from the input event to a buffer swap of the preview and to the moment the window
+// has nothing left to do ("idle"): for a step button to the last swap; for a live change to
+// the first swap that shows the changed tree ("refreshed preview shown", drawn with fewer
+// triangles when the full frame is dear) and to the last ("full frame shown", once the slider
+// has settled). The parts of a live change: the slider's handling until the run starts, the
+// generation, the preview's fill and upload, the frames, and the redraws of other windows; and
+// the longest single event the window's thread was busy with (the window does not answer
+// meanwhile).
 //
 //   design_loop_bench [TREE.gtf | --preset NAME]
 //
@@ -13,7 +17,8 @@
 // process (so that every cold figure is cold), on an X display of its own when none is set.
 // Each tree ends with one line:
 //   design-loop NAME live-median-ms N live-max-ms M step-max-ms K
-// (warm figures, whole milliseconds; step-max-ms is the slowest warm step button).
+// (warm figures, whole milliseconds: live to the refreshed preview, step-max-ms the slowest
+// step button).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -130,8 +135,9 @@ int64_t WaitIdle(int quietMs) {
 
 // One input's figures, milliseconds.
 struct Sample {
-  double Shown = -1;  // input -> the preview's last swap (-1: nothing was shown)
-  double Idle = 0;    // input -> the window's last event
+  double Shown = -1;       // input -> the preview's last swap (-1: nothing was shown)
+  double FirstShown = -1;  // input -> the first swap of a live run's result
+  double Idle = 0;         // input -> the window's last event
   double Handling = 0, Generation = 0, Upload = 0, Frame = 0, Redraws = 0, Stall = 0;
 };
 
@@ -303,14 +309,6 @@ int MeasureTree(const std::string& name, const std::string& path) {
   int64_t t0 = MonotonicNs();
   if (!live->isChecked()) live->click();
   const Sample ticked = Collect(t0, WaitIdle(300));
-  int paused = 0;
-  // A program that pauses Live after a slow run: lifted, so that the next change shows.
-  const auto liftPause = [&] {
-    if (!main->Live().Paused()) return;
-    ++paused;
-    main->Live().TreeReplaced();
-  };
-  liftPause();
   auto* growth = main->findChild<grove::growth::FrmIterations*>("frmIterations");
   QTabBar* tabs = growth->Tabs();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -352,9 +350,13 @@ int MeasureTree(const std::string& name, const std::string& path) {
       s.Generation = Ms(run.StagesNs);
       s.Upload = Ms(std::max<int64_t>(
           0, run.PreviewNs - DrawingWithin(run.EndNs - run.PreviewNs, run.EndNs)));
+      for (int64_t swap : App()->Swaps) {
+        if (swap >= run.StartNs && (s.FirstShown < 0 || Ms(swap - t0) < s.FirstShown)) {
+          s.FirstShown = Ms(swap - t0);
+        }
+      }
     }
     changes.push_back(s);
-    liftPause();
   }
 
   std::printf(
@@ -373,7 +375,8 @@ int MeasureTree(const std::string& name, const std::string& path) {
   std::printf("  %-40s %9.1f   (idle %.1f)\n", "Live ticked -> shown", ticked.Shown, ticked.Idle);
   std::printf("  Page Up/Down on Branch Length, iteration %d (warm: %d changes)\n", iteration,
               liveWarm);
-  PrintSamples("Live change -> refreshed preview shown", changes, &Sample::Shown);
+  PrintSamples("Live change -> refreshed preview shown", changes, &Sample::FirstShown);
+  PrintSamples("Live change -> full frame shown", changes, &Sample::Shown);
   PrintSamples("Live change -> idle", changes, &Sample::Idle);
   PrintSamples("  slider handling until the run", changes, &Sample::Handling);
   PrintSamples("  generation", changes, &Sample::Generation);
@@ -381,11 +384,9 @@ int MeasureTree(const std::string& name, const std::string& path) {
   PrintSamples("  frame", changes, &Sample::Frame);
   PrintSamples("  other redraws", changes, &Sample::Redraws);
   PrintSamples("  longest event (window not answering)", changes, &Sample::Stall);
-  if (paused > 0)
-    std::printf("  Live paused itself %d times (lifted for the next change)\n", paused);
 
   std::vector<double> liveWarmShown;
-  for (std::size_t k = 1; k < changes.size(); ++k) liveWarmShown.push_back(changes[k].Shown);
+  for (std::size_t k = 1; k < changes.size(); ++k) liveWarmShown.push_back(changes[k].FirstShown);
   const Stats liveStats = StatsOf(liveWarmShown);
   const Stats stepStats = StatsOf(stepWarmShown);
   std::printf("design-loop %s live-median-ms %.0f live-max-ms %.0f step-max-ms %.0f\n",

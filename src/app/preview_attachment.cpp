@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "app/window_placement.h"
 #include "app/window_ports.h"
+#include "preview/gl_preview.h"
 #include "preview/preview_window.h"
 
 namespace grove {
@@ -27,6 +28,19 @@ class PreviewWindowPort : public desktop::PreviewPort {
   void SetLocked(bool locked) override {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
   }
+  bool FillsAway() const override { return UseOpenGL(); }
+  bool BranchesAsLines() const override { return PreviewBranchKind() == PreviewPartKind::Lines; }
+  void ShowFilled(int stage, const PreviewGeometry& geometry, bool fast) override {
+    ShowFilledPreview(main_.Tree(), stage, geometry, fast);
+  }
+  void ShowLiveStage(int stage, bool fast) override {
+    ShowLivePreview(main_.Tree(), main_.Ui(), stage, fast);
+  }
+  void Restyle(int stage, bool fast) override {
+    RestyleOpenPreview(main_.Tree(), main_.Ui(), stage, fast);
+  }
+  void Redraw(bool fast) override { DrawPreviewNow(fast); }
+  double FullFrameSeconds() const override { return PreviewFullFrameSeconds(); }
 
  private:
   desktop::FrmMain& main_;

@@ -138,6 +138,11 @@ void TakeStyle(const Tree& tree, GpuPart& gpu) {
   if (gpu.Kind == PreviewPartKind::Mesh) {
     gpu.Textured = BuildTexture(tree, TrunkSlot, m.BarkTexture) && TextureLoaded(tree, TrunkSlot);
     gpu.Plain = PreviewMaterialColour(tree, TrunkSlot);
+    // Whether each iteration's skin takes the bark: the iteration's texture coordinates.
+    const int lists = std::min(static_cast<int>(gpu.Lists.size()) - 1, PreviewIterationLists(tree));
+    for (int i = 1; i <= lists; ++i) {
+      gpu.Lists[static_cast<std::size_t>(i)].UsesBark = tree.It(i).ExportUV;
+    }
   } else if (gpu.Kind == PreviewPartKind::Leaves) {
     gpu.Textured = BuildTexture(tree, LeafSlot, m.LeafTexture) && TextureLoaded(tree, LeafSlot);
     gpu.Plain = PreviewMaterialColour(tree, LeafSlot);
@@ -311,6 +316,10 @@ const OpenGLPreviewState& OpenGLPreview() {
   m.State.LeafBlockSize = m.Leaves.BlockSize();
   m.State.LeafCount = m.Leaves.LeafCount;
   return m.State;
+}
+
+void SetOpenGLDrawing(bool drawing) {
+  Module().State.Drawing = drawing;
 }
 
 PreviewPartKind PreviewBranchKind() {

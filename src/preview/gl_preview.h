@@ -69,5 +69,7 @@ struct OpenGLPreviewState {
   bool Drawing = false;
 };
 const OpenGLPreviewState& OpenGLPreview();
+// A frame is being drawn (fast frames asked for meanwhile are refused).
+void SetOpenGLDrawing(bool drawing);
 
 }  // namespace grove

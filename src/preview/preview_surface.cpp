@@ -99,6 +99,7 @@ void PreviewSurface::DrawNow(bool fast) {
   const int64_t start = MonotonicNs();
   Render(fast, PixelSize());
   const int64_t drawn = MonotonicNs();
+  if (!fast) fullFrameSeconds_ = static_cast<double>(drawn - start) / 1e9;
   context_->swapBuffers(this);
   if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(start, drawn);
   if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());

@@ -43,6 +43,8 @@ class PreviewSurface : public QWindow {
 
   // The drawing area in pixels.
   QSize PixelSize() const;
+  // How long the last full frame on the screen took to draw (0 before the first).
+  double FullFrameSeconds() const { return fullFrameSeconds_; }
 
  signals:
   // A frame reached the screen.
@@ -61,6 +63,7 @@ class PreviewSurface : public QWindow {
   std::unique_ptr<QOpenGLContext> context_;
   bool contextFailed_ = false;
   QSize renderedSize_;  // the size the renderer was last told of
+  double fullFrameSeconds_ = 0;
 };
 
 }  // namespace grove

@@ -313,6 +313,79 @@ void ResetPreview() {
   ResetDirectXPreview(std::max(0, static_cast<int>(PrelitPreviewModel().Ranges.size()) - 2));
 }
 
+namespace {
+
+// After a skeleton build: the fast-draw slider reaches the last iteration and stands below it.
+void StepFastDrawBelowTheTop(const Tree& tree) {
+  frmPreview* window = PreviewWindow();
+  if (!window) return;
+  QSlider* slider = window->sldFastDraw;
+  slider->setMaximum(std::max(1, tree.IterationCount));
+  if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
+}
+
+}  // namespace
+
+void DrawPreviewNow(bool fast) {
+  frmPreview* window = PreviewWindow();
+  if (!window) return;
+  if (UseOpenGL()) {
+    if (OpenGLPreview().Drawing) return;
+    SetOpenGLDrawing(true);
+    window->Surface()->DrawNow(fast);
+    SetOpenGLDrawing(false);
+  } else {
+    window->Surface()->DrawNow(fast);
+  }
+}
+
+double PreviewFullFrameSeconds() {
+  frmPreview* window = PreviewWindow();
+  return window ? window->Surface()->FullFrameSeconds() : 0;
+}
+
+void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast) {
+  if (!PreviewOpen()) return;
+  ShowPreviewGeometry(tree, geometry);
+  if (stage == 0) StepFastDrawBelowTheTop(tree);
+  DrawPreviewNow(fast);
+}
+
+void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
+  if (!PreviewOpen() || stage < 0 || stage > 2) return;
+  if (UseOpenGL()) {
+    // The leaves come with the branches they sit on, drawn as the preview draws them.
+    if (stage == 0 || (stage == 2 && PreviewBranchKind() == PreviewPartKind::Lines)) {
+      BuildSkeletonPreview(tree, ui);
+    } else {
+      BuildMeshPreview(tree, ui);
+    }
+    if (stage == 2) BuildLeafPreview(tree, ui);
+  } else {
+    const bool silhouette = PreviewWindow()->tckSilhouette->isChecked();
+    PrelitModel& model = PrelitPreviewModel();
+    if (stage == 0) BuildDirectXSkeleton(tree, ui, silhouette, model);
+    if (stage >= 1) InitGeometry(tree, ui, silhouette, model);
+    if (stage == 2) {
+      InitLeafGeometry(tree, ui, silhouette, model);
+      InitLRLeafGeometry(tree, ui, model);
+    }
+  }
+  if (stage == 0) StepFastDrawBelowTheTop(tree);
+  DrawPreviewNow(fast);
+}
+
+void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
+  if (!PreviewOpen()) return;
+  if (!UseOpenGL()) {
+    // The second renderer colours its vertices as it builds them.
+    ShowLivePreview(tree, ui, stage, fast);
+    return;
+  }
+  RestylePreview(tree);
+  DrawPreviewNow(fast);
+}
+
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   if (btnIndex < 0 || btnIndex > 2) return;
   if (UseOpenGL()) {
@@ -334,12 +407,7 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   // The first renderer opens the window while it builds; the second one opens it here.
   const bool opening = !PreviewOpen();
   if (opening) OpenPreviewWindow(tree, ui);
-  frmPreview* window = PreviewWindow();
-  if (btnIndex == 0 && window) {
-    QSlider* slider = window->sldFastDraw;
-    slider->setMaximum(std::max(1, tree.IterationCount));
-    if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
-  }
+  if (btnIndex == 0) StepFastDrawBelowTheTop(tree);
   // A window that has just opened draws the new model when it first paints.
   if (!opening) RefreshPreview(false);
 }

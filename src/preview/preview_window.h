@@ -114,6 +114,18 @@ void ResetPreview();
 // the preview model of that stage and shows it.
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex);
 
+// Live regeneration, with the window open. Shows parts filled away from the window's thread
+// for stage `stage` of the tree as it now stands (the branches kept when the parts hold
+// none); builds a stage on the window's thread with its branches and leaves together; takes
+// the colours and pictures from the tree again; in each case draws one frame at once (fast:
+// the Fast Draw frame) without letting events run.
+void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast);
+void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast);
+void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast);
+void DrawPreviewNow(bool fast);
+// How long the last full frame on the screen took to draw.
+double PreviewFullFrameSeconds();
+
 // The drawing surface of the open window, opening the window first when a tree is given;
 // null when there is no window to draw on.
 PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui);
