@@ -116,8 +116,14 @@ double Ms(int64_t ns) {
   return static_cast<double>(ns) / 1e6;
 }
 
-// Lets the program run until it has handled no event for quietMs; returns when its last
-// event ended.
+// What the program still has under way away from the window's thread (a live run).
+std::function<bool()>& WorkUnderWay() {
+  static std::function<bool()> underWay;
+  return underWay;
+}
+
+// Lets the program run until it has handled no event for quietMs and has nothing under way;
+// returns when its last event ended.
 int64_t WaitIdle(int quietMs) {
   QTimer ticker;
   App()->ticker = &ticker;
@@ -127,6 +133,7 @@ int64_t WaitIdle(int quietMs) {
   for (;;) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const int64_t now = MonotonicNs();
+    if (WorkUnderWay() && WorkUnderWay()()) continue;
     if (now - std::max(App()->LastEventEnd, began) >= quiet) break;
   }
   App()->ticker = nullptr;
@@ -255,6 +262,7 @@ int MeasureTree(const std::string& name, const std::string& path) {
 
   grove::Tree tree;
   std::unique_ptr<grove::desktop::FrmMain> main = grove::desktop::StartProgram(tree);
+  WorkUnderWay() = [&main] { return main->Live().Busy(); };
   if (!QTest::qWaitForWindowExposed(main.get())) std::fprintf(stderr, "window not shown\n");
   WaitIdle(300);
 
@@ -392,6 +400,7 @@ int MeasureTree(const std::string& name, const std::string& path) {
   std::printf("design-loop %s live-median-ms %.0f live-max-ms %.0f step-max-ms %.0f\n",
               name.c_str(), liveStats.Median, liveStats.Max, stepStats.Max);
   std::fflush(stdout);
+  WorkUnderWay() = {};
   main.reset();
   grove::PreviewFrameObserver() = {};
   return 0;

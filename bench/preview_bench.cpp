@@ -1,7 +1,7 @@
-// Preview timings on the large benchmark tree, on a real OpenGL context (run it on an X
-// display: scripts/with-display build/release/bench/preview_bench). Prints the time to fill
-// each part of the preview's model from the tree, to build each preview (fill and upload),
-// and to draw a full and a fast frame.
+// Preview timings on the large benchmark tree or a tree file, on a real OpenGL context (run it
+// on an X display: scripts/with-display build/release/bench/preview_bench [TREE.gtf]). Prints
+// the time to fill each part of the preview's model from the tree, to build each preview (fill
+// and upload), and to draw a full frame and the fast frame of every Fast Draw level.
 #include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
@@ -17,10 +17,13 @@
 #include "generation/skin.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_geometry.h"
+#include "preview/preview_lists.h"
 #include "preview/preview_surface.h"
+#include "preview/preview_textures.h"
 #include "preview/preview_window.h"
 #include "support/large_tree.h"
 #include "support/null_ui.h"
+#include "treefile/tree_file.h"
 
 namespace {
 
@@ -47,8 +50,20 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   grove::bench::NullUi ui;
   grove::Tree tree;
-  grove::bench::BuildLargeBenchmarkTree(tree);
-  std::printf("Generating the large benchmark tree...\n");
+  if (argc > 1) {
+    if (!grove::OpenTreeFile(tree, ui, argv[1], true)) {
+      std::fprintf(stderr, "cannot read %s\n", argv[1]);
+      return 2;
+    }
+    // Its pictures, as the leaf and bark editor loads them.
+    for (int slot : {grove::TrunkSlot, grove::LeafSlot}) {
+      grove::Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+      m.TextureLoaded = !grove::PreviewPicture(tree, slot).isNull();
+    }
+  } else {
+    grove::bench::BuildLargeBenchmarkTree(tree);
+  }
+  std::printf("Generating the tree...\n");
   std::fflush(stdout);
   const double generate = Seconds([&] {
     grove::CreateSkeleton(tree, ui);
@@ -79,11 +94,14 @@ int main(int argc, char** argv) {
   const double buildSkeleton = Seconds([&] { grove::BuildSkeletonPreview(tree, ui); });
   const double buildMesh = Seconds([&] { grove::BuildMeshPreview(tree, ui); });
   const double buildLeaves = Seconds([&] { grove::BuildLeafPreview(tree, ui); });
-  window->sldFastDraw->setValue(2);
   window->tckGrid->setChecked(false);
   window->tckAxes->setChecked(false);
   const double full = MedianMs(runs, [&] { surface->GrabFrame(false); });
-  const double fast = MedianMs(runs, [&] { surface->GrabFrame(true); });
+  std::vector<double> fast;
+  for (int level = 1; level <= window->sldFastDraw->maximum(); ++level) {
+    window->sldFastDraw->setValue(level);
+    fast.push_back(MedianMs(runs, [&] { surface->GrabFrame(true); }));
+  }
 
   std::printf("%-44s %10s\n", "preview (this machine's OpenGL)", "time");
   std::printf("%-44s %8.1f ms\n", "fill skeleton lines", fillLines);
@@ -92,7 +110,11 @@ int main(int argc, char** argv) {
   std::printf("%-44s %8.1f ms\n", "build skeleton (fill and upload)", buildSkeleton * 1000);
   std::printf("%-44s %8.1f ms\n", "build skin (fill and upload)", buildMesh * 1000);
   std::printf("%-44s %8.1f ms\n", "build leaves (fill and upload)", buildLeaves * 1000);
-  std::printf("%-44s %8.1f ms\n", "full frame, 800 x 578 (skin + leaves)", full);
-  std::printf("%-44s %8.1f ms\n", "fast frame (Fast Draw 2)", fast);
+  const QSize size = surface->PixelSize();
+  std::printf("%-44s %8.1f ms   (%d x %d)\n", "full frame (skin + leaves)", full, size.width(),
+              size.height());
+  for (std::size_t k = 0; k < fast.size(); ++k) {
+    std::printf("fast frame, Fast Draw %-22zu %8.1f ms\n", k + 1, fast[k]);
+  }
   return 0;
 }

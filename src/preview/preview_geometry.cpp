@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/work_threads.h"
 #include "preview/preview_lists.h"
 
 namespace grove {
@@ -108,25 +109,49 @@ void FillLeafPart(const Tree& tree, PreviewPart& part, const FillProgress& progr
   const int n = PreviewIterationLists(tree);
   const int leafCount = tree.LeafCount();
   part.Clear(PreviewPartKind::Leaves, n);
+  const auto lastCorner = [](const Leaf& leaf) {
+    return std::min<int>(leaf.LastVertex, static_cast<int>(leaf.Vertices.size()) - 1);
+  };
+  // Where each list begins, in the lists' order (with the progress reports); then the lists,
+  // each into its own stretch of the arrays, on the work threads.
+  std::vector<uint32_t> firstVertex(static_cast<std::size_t>(n) + 1, 0);
+  uint32_t vertices = 0;
+  uint32_t indices = 0;
   for (int i = 1; i <= n; ++i) {
     PreviewList& list = part.Lists[static_cast<std::size_t>(i)];
-    list.First = Size(part.Indices);
+    list.First = indices;
+    firstVertex[static_cast<std::size_t>(i)] = vertices;
     for (int e = 1; e + i - 1 <= leafCount; e += n) {
       if (e % 100 < n && progress) progress(LeafBuildProgress(i, e, leafCount, n));
-      const Leaf& leaf = tree.Leaves[e + i - 1];
-      const int last = std::min<int>(leaf.LastVertex, static_cast<int>(leaf.Vertices.size()) - 1);
+      const int last = lastCorner(tree.Leaves[e + i - 1]);
       if (last < 0) continue;
-      const auto first = static_cast<uint32_t>(part.Vertices.size());
-      for (int k = 0; k <= last; ++k) {
-        part.Vertices.push_back(VertexOf(leaf.Vertices[static_cast<std::size_t>(k)], 1));
-      }
-      // The fan around vertex 0.
-      for (uint32_t k = 1; k + 1 <= static_cast<uint32_t>(last); ++k) {
-        part.Indices.insert(part.Indices.end(), {first, first + k, first + k + 1});
-      }
+      vertices += static_cast<uint32_t>(last + 1);
+      indices += 3 * static_cast<uint32_t>(std::max(last - 1, 0));
     }
-    list.Count = Size(part.Indices) - list.First;
+    list.Count = indices - list.First;
   }
+  part.Vertices.resize(vertices);
+  part.Indices.resize(indices);
+  RunParts(n, [&](int k) {
+    const int i = k + 1;
+    PreviewVertex* v = part.Vertices.data() + firstVertex[static_cast<std::size_t>(i)];
+    uint32_t* index = part.Indices.data() + part.Lists[static_cast<std::size_t>(i)].First;
+    auto first = firstVertex[static_cast<std::size_t>(i)];
+    for (int e = 1; e + i - 1 <= leafCount; e += n) {
+      const Leaf& leaf = tree.Leaves[e + i - 1];
+      const int last = lastCorner(leaf);
+      if (last < 0) continue;
+      for (int c = 0; c <= last; ++c)
+        *v++ = VertexOf(leaf.Vertices[static_cast<std::size_t>(c)], 1);
+      // The fan around vertex 0.
+      for (uint32_t c = 1; c + 1 <= static_cast<uint32_t>(last); ++c) {
+        *index++ = first;
+        *index++ = first + c;
+        *index++ = first + c + 1;
+      }
+      first += static_cast<uint32_t>(last + 1);
+    }
+  });
   part.LeafCount = leafCount;
 }
 
