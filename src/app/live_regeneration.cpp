@@ -180,13 +180,11 @@ void LiveRegeneration::Start() {
   job->Request.FillPreview = job->Filling;
   job->Request.BranchesAsLines = previewOpen && preview->BranchesAsLines();
   job->Request.Geometry = std::move(spare_);
+  // A run of the leaves keeps the skeleton and skin grown: it takes a copy, for an undo may
+  // put the parameters back over the tree while the run is under way.
+  if (reach == ChangeReach::Leaves) CopyBranchModel(job->Request.Work, tree);
   Job* run = job.get();
-  // The model a run of the leaves keeps is copied on the run's own thread: until the run has
-  // ended or been stopped nothing on this thread changes it (work that would stops the run
-  // first).
-  const grove::Tree* source = &tree;
-  job->Thread = std::thread([this, run, source] {
-    if (run->Request.Reach == ChangeReach::Leaves) CopyBranchModel(run->Request.Work, *source);
+  job->Thread = std::thread([this, run] {
     run->Result = MakeLiveRun(std::move(run->Request), run->Stop);
     const int id = run->Id;
     QMetaObject::invokeMethod(

@@ -39,7 +39,7 @@ class PreviewWindowPort : public desktop::PreviewPort {
   void Restyle(int stage, bool fast) override {
     RestyleOpenPreview(main_.Tree(), main_.Ui(), stage, fast);
   }
-  void Redraw(bool fast) override { DrawPreviewNow(fast); }
+  void Redraw(bool fast) override { DrawPreviewInParts(fast); }
   double FullFrameSeconds() const override { return PreviewFullFrameSeconds(); }
 
  private:

@@ -42,7 +42,7 @@ class PreviewPort {
   virtual void ShowLiveStage(int stage, bool) { ShowStage(stage); }
   // Takes the colours and pictures of a stage from the tree again and draws it.
   virtual void Restyle(int stage, bool fast) { ShowLiveStage(stage, fast); }
-  // Draws the preview now.
+  // Draws the preview (a dear frame a part at a time between the window's events).
   virtual void Redraw(bool) {}
   // How long the last full frame took.
   virtual double FullFrameSeconds() const { return 0; }

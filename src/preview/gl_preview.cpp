@@ -6,6 +6,8 @@
 #include <QOpenGLFunctions>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <GL/gl.h>
@@ -212,6 +214,8 @@ PreviewSurface* EnsureOpenGL(Tree* tree, UserInterface* ui) {
     }
   }
   if (m.State.InitFailed || !surface->MakeCurrent()) return nullptr;
+  // A frame drawn in parts starts again: what it draws is about to change.
+  surface->InterruptParts();
   return surface;
 }
 
@@ -318,10 +322,6 @@ const OpenGLPreviewState& OpenGLPreview() {
   return m.State;
 }
 
-void SetOpenGLDrawing(bool drawing) {
-  Module().State.Drawing = drawing;
-}
-
 PreviewPartKind PreviewBranchKind() {
   return Module().Branches.Kind;
 }
@@ -412,6 +412,7 @@ void RestylePreview(const Tree& tree) {
       !m.Surface->MakeCurrent()) {
     return;
   }
+  m.Surface->InterruptParts();
   TakeStyle(tree, m.Branches);
   TakeStyle(tree, m.Leaves);
   m.Surface->DoneCurrent();
@@ -442,30 +443,45 @@ void DrawOpenGLPreview(bool fast) {
   m.State.Drawing = false;
 }
 
-void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
+int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, int64_t budget) {
   GLPreview& m = Module();
-  if (!m.State.GLReady || m.State.InitFailed) return;
-  if (options.Silhouette) {
-    glClearColor(1, 1, 1, 1);
-    glDisable(GL_LIGHT0);
-  } else {
-    const int32_t c = options.BackColour;
-    glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1);
-    glEnable(GL_LIGHT0);
+  if (!m.State.GLReady || m.State.InitFailed) return -1;
+  if (from == 0) {
+    if (options.Silhouette) {
+      glClearColor(1, 1, 1, 1);
+      glDisable(GL_LIGHT0);
+    } else {
+      const int32_t c = options.BackColour;
+      glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1);
+      glEnable(GL_LIGHT0);
+    }
+    SetGLProjection();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const PreviewCamera& c = Camera();
+    glPushMatrix();
+    glScalef(-1, 1, 1);  // the view is mirrored in x
+    glTranslatef(0, 0, -c.Distance);
+    glRotatef(c.Pitch, 1, 0, 0);
+    glRotatef(c.Yaw, 0, 1, 0);
+    glTranslatef(0, -c.LookHeight, 0);
+    const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
   }
-  SetGLProjection();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const PreviewCamera& c = Camera();
-  glPushMatrix();
-  glScalef(-1, 1, 1);  // the view is mirrored in x
-  glTranslatef(0, 0, -c.Distance);
-  glRotatef(c.Pitch, 1, 0, 0);
-  glRotatef(c.Yaw, 0, 1, 0);
-  glTranslatef(0, -c.LookHeight, 0);
-  const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
-
+  // The frame's draws one after the other, counted in indices; this part draws those from
+  // `from` up to `to`. The state calls are made for every part in the frame's order, so that
+  // the state each draw meets is the same as in a frame drawn at once.
+  const int64_t to = budget > 0 ? from + budget : std::numeric_limits<int64_t>::max();
+  int64_t position = 0;
+  const auto draw = [&](PreviewPartKind kind, uint32_t first, uint32_t count) {
+    const int64_t begin = std::max(position, from) - position;
+    const int64_t end = std::min<int64_t>(position + count, to) - position;
+    if (end > begin) {
+      DrawIndices(kind, first + static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin));
+    }
+    position += count;
+  };
   const FrameLists lists = ListsForFrame(fast, options.FastDraw, m.Branches.BlockSize(),
                                          m.Leaves.BlockSize(), m.State.LeavesShown);
   if (!lists.Branch.empty()) {
@@ -475,7 +491,7 @@ void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
       if (k == 0) continue;
       const PreviewList& list = m.Branches.Lists[static_cast<std::size_t>(k)];
       ListState(m.Branches, list);
-      DrawIndices(m.Branches.Kind, list.First, list.Count);
+      draw(m.Branches.Kind, list.First, list.Count);
     }
   }
   if (!lists.Leaf.empty()) {
@@ -487,15 +503,19 @@ void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
       if (k == 0) continue;
       const PreviewList& list = m.Leaves.Lists[static_cast<std::size_t>(k)];
       if (count > 0 && first + count != list.First) {
-        DrawIndices(PreviewPartKind::Leaves, first, count);
+        draw(PreviewPartKind::Leaves, first, count);
         count = 0;
       }
       if (count == 0) first = list.First;
       count += list.Count;
     }
-    DrawIndices(PreviewPartKind::Leaves, first, count);
+    draw(PreviewPartKind::Leaves, first, count);
   }
   UnbindArrays();
+  if (position > to) {
+    glFlush();  // the rasteriser works on this part while the window's events run
+    return to;
+  }
 
   glDisable(GL_LIGHTING);
   if (options.Grid && m.GridList != 0) glCallList(m.GridList);
@@ -508,12 +528,19 @@ void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
   glClear(GL_COLOR_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glFinish();
+  return -1;
+}
+
+void AbortOpenGLFrame() {
+  UnbindArrays();
+  glPopMatrix();
 }
 
 void ReleaseOpenGL() {
   GLPreview& m = Module();
   // Windows taken down around the surface take its context with them, and the names die
   // with it: only a context still in use is cleared.
+  if (m.Surface) m.Surface->CancelParts();
   if (m.Surface && m.State.GLReady && !m.State.InitFailed && m.Surface->ContextUsable() &&
       m.Surface->MakeCurrent()) {
     DeletePart(m.Branches);

@@ -55,7 +55,13 @@ void ReleaseOpenGLOf(PreviewSurface* surface);
 // Called by the preview's drawing surface.
 void InitOpenGL(PreviewSurface* surface);  // once per context, with the context current
 void ResizeOpenGL(int width, int height);  // pixels, with the context current
-void RenderOpenGLFrame(bool fast, const FrameOptions& options);  // with the context current
+// One frame, with the context current; or the part of it from index `from` of its draws on,
+// up to `budget` more indices (0: to its end). Returns where the part stopped, or -1 once the
+// frame is complete. Between the parts of a frame its matrix stays pushed and the state as it
+// left it; AbortOpenGLFrame puts the matrix back when a frame is left unfinished.
+int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from = 0,
+                          int64_t budget = 0);
+void AbortOpenGLFrame();
 
 // The renderer's state, for the window and for tests.
 struct OpenGLPreviewState {
@@ -69,7 +75,5 @@ struct OpenGLPreviewState {
   bool Drawing = false;
 };
 const OpenGLPreviewState& OpenGLPreview();
-// A frame is being drawn (fast frames asked for meanwhile are refused).
-void SetOpenGLDrawing(bool drawing);
 
 }  // namespace grove

@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <GL/gl.h>
 
@@ -94,19 +95,86 @@ void PreviewSurface::Render(bool fast, QSize size) {
   }
 }
 
-void PreviewSurface::DrawNow(bool fast) {
-  if (!isExposed() || !MakeCurrent()) return;
-  const int64_t start = MonotonicNs();
-  Render(fast, PixelSize());
-  const int64_t drawn = MonotonicNs();
-  if (!fast) fullFrameSeconds_ = static_cast<double>(drawn - start) / 1e9;
+void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {
+  if (!fast) fullFrameSeconds_ = static_cast<double>(drawnNs) / 1e9;
   context_->swapBuffers(this);
-  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(start, drawn);
+  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(startNs, endNs);
   if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
   emit frameSwapped();
 }
 
+void PreviewSurface::DrawNow(bool fast) {
+  CancelParts();
+  if (!isExposed() || !MakeCurrent()) return;
+  const int64_t start = MonotonicNs();
+  Render(fast, PixelSize());
+  const int64_t end = MonotonicNs();
+  Show(fast, start, end, end - start);
+}
+
+void PreviewSurface::DrawInParts(bool fast) {
+  if (!UseOpenGL()) {
+    DrawNow(fast);
+    return;
+  }
+  CancelParts();
+  parts_.Active = true;
+  parts_.Fast = fast;
+  DrawNextPart();
+}
+
+void PreviewSurface::CancelParts() {
+  InterruptParts();
+  parts_.Active = false;
+}
+
+void PreviewSurface::InterruptParts() {
+  if (!parts_.Active || parts_.Next == 0) return;
+  if (ContextUsable() && MakeCurrent()) AbortOpenGLFrame();
+  parts_.Next = 0;
+  parts_.DrawNs = 0;
+}
+
+void PreviewSurface::DrawNextPart() {
+  // About a tenth of a second of the software rasteriser's work on a common tree.
+  constexpr int64_t PartIndices = 3 * 150000;
+  parts_.Queued = false;
+  if (!parts_.Active) return;
+  if (!isExposed() || !MakeCurrent() || OpenGLPreview().Drawing) {
+    CancelParts();
+    return;
+  }
+  const int64_t start = MonotonicNs();
+  const QSize size = PixelSize();
+  if (parts_.Next == 0) {
+    if (!OpenGLPreview().GLReady) InitOpenGL(this);
+    if (size != renderedSize_) {
+      renderedSize_ = size;
+      ResizeOpenGL(size.width(), size.height());
+    }
+    glViewport(0, 0, size.width(), size.height());
+  }
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  const int64_t next = RenderOpenGLFrame(parts_.Fast, options, parts_.Next, PartIndices);
+  const int64_t end = MonotonicNs();
+  parts_.DrawNs += end - start;
+  if (PreviewFrameObserver().Drawn && next >= 0) PreviewFrameObserver().Drawn(start, end);
+  if (next < 0) {
+    parts_.Active = false;
+    parts_.Next = 0;
+    Show(parts_.Fast, start, end, parts_.DrawNs);
+    parts_.DrawNs = 0;
+    return;
+  }
+  parts_.Next = next;
+  if (!parts_.Queued) {
+    parts_.Queued = true;
+    QTimer::singleShot(0, this, &PreviewSurface::DrawNextPart);
+  }
+}
+
 QImage PreviewSurface::GrabFrame(bool fast) {
+  InterruptParts();
   if (!MakeCurrent()) return {};
   const QSize size = PixelSize().expandedTo(QSize(1, 1));
   QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::CombinedDepthStencil);
@@ -122,6 +190,7 @@ void PreviewSurface::exposeEvent(QExposeEvent*) {
 }
 
 void PreviewSurface::resizeEvent(QResizeEvent*) {
+  InterruptParts();
   if (!ContextUsable() || !MakeCurrent()) return;
   if (UseOpenGL() && OpenGLPreview().GLReady) {
     renderedSize_ = PixelSize();

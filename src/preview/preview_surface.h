@@ -40,6 +40,14 @@ class PreviewSurface : public QWindow {
   // Draws one frame into a buffer of the surface's size and returns it (also when not on
   // screen).
   QImage GrabFrame(bool fast);
+  // Draws one frame a part at a time, the window's events running between the parts, and
+  // shows it once it is complete: a dear frame then never keeps the window from answering.
+  // Any other frame replaces it (CancelParts); new contents, a resize or a frame drawn into a
+  // buffer make it start again (InterruptParts).
+  void DrawInParts(bool fast);
+  void CancelParts();
+  void InterruptParts();
+  bool DrawingInParts() const { return parts_.Active; }
 
   // The drawing area in pixels.
   QSize PixelSize() const;
@@ -58,6 +66,19 @@ class PreviewSurface : public QWindow {
  private:
   // Draws with the renderer chosen at start-up, the context current.
   void Render(bool fast, QSize size);
+  void DrawNextPart();
+  // Shows the frame drawn into the window's buffer (its last part drawn from startNs to
+  // endNs, all of it in drawnNs).
+  void Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs);
+
+  struct Parts {
+    bool Active = false;
+    bool Fast = false;
+    bool Queued = false;  // the next part is asked for
+    int64_t Next = 0;     // where the next part begins (0: the frame starts again)
+    int64_t DrawNs = 0;   // the parts drawn so far
+  };
+  Parts parts_;
 
   std::function<FrameOptions()> options_;
   std::unique_ptr<QOpenGLContext> context_;

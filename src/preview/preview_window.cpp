@@ -326,29 +326,20 @@ void StepFastDrawBelowTheTop(const Tree& tree) {
 
 }  // namespace
 
-void DrawPreviewNow(bool fast) {
-  frmPreview* window = PreviewWindow();
-  if (!window) return;
-  if (UseOpenGL()) {
-    if (OpenGLPreview().Drawing) return;
-    SetOpenGLDrawing(true);
-    window->Surface()->DrawNow(fast);
-    SetOpenGLDrawing(false);
-  } else {
-    window->Surface()->DrawNow(fast);
-  }
-}
-
 double PreviewFullFrameSeconds() {
   frmPreview* window = PreviewWindow();
   return window ? window->Surface()->FullFrameSeconds() : 0;
+}
+
+void DrawPreviewInParts(bool fast) {
+  if (frmPreview* window = PreviewWindow()) window->Surface()->DrawInParts(fast);
 }
 
 void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast) {
   if (!PreviewOpen()) return;
   ShowPreviewGeometry(tree, geometry);
   if (stage == 0) StepFastDrawBelowTheTop(tree);
-  DrawPreviewNow(fast);
+  DrawPreviewInParts(fast);
 }
 
 void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
@@ -372,7 +363,7 @@ void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
     }
   }
   if (stage == 0) StepFastDrawBelowTheTop(tree);
-  DrawPreviewNow(fast);
+  DrawPreviewInParts(fast);
 }
 
 void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
@@ -383,7 +374,7 @@ void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
     return;
   }
   RestylePreview(tree);
-  DrawPreviewNow(fast);
+  DrawPreviewInParts(fast);
 }
 
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {

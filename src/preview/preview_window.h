@@ -117,12 +117,12 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex);
 // Live regeneration, with the window open. Shows parts filled away from the window's thread
 // for stage `stage` of the tree as it now stands (the branches kept when the parts hold
 // none); builds a stage on the window's thread with its branches and leaves together; takes
-// the colours and pictures from the tree again; in each case draws one frame at once (fast:
-// the Fast Draw frame) without letting events run.
+// the colours and pictures from the tree again; in each case draws the frame (fast: the Fast
+// Draw frame) a part at a time between the window's events.
 void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast);
 void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast);
 void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast);
-void DrawPreviewNow(bool fast);
+void DrawPreviewInParts(bool fast);
 // How long the last full frame on the screen took to draw.
 double PreviewFullFrameSeconds();
 
