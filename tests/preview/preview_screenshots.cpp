@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,7 +74,14 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "window not exposed\n");
     QTest::qWait(200);
     const QString path = out.filePath(QString::fromStdString(prefix + name));
-    if (!window->grab().save(path)) {
+    // The drawing surface is a native window of its own: what the screen shows of the window.
+    window->raise();
+    if (frame) frame->raise();
+    QTest::qWait(100);
+    const QPoint at = window->mapToGlobal(QPoint(0, 0));
+    const QPixmap shown =
+        window->screen()->grabWindow(0, at.x(), at.y(), window->width(), window->height());
+    if (!shown.save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       std::exit(2);
     }
