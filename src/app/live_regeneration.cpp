@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "app/controller_window.h"
@@ -184,12 +185,17 @@ void LiveRegeneration::Start() {
   // put the parameters back over the tree while the run is under way.
   if (reach == ChangeReach::Leaves) CopyBranchModel(job->Request.Work, tree);
   Job* run = job.get();
-  job->Thread = std::thread([this, run] {
+  const auto make = [this, run] {
     run->Result = MakeLiveRun(std::move(run->Request), run->Stop);
     const int id = run->Id;
     QMetaObject::invokeMethod(
         this, [this, id] { Finished(id); }, Qt::QueuedConnection);
-  });
+  };
+  try {
+    job->Thread = std::thread(make);
+  } catch (const std::system_error&) {
+    make();  // no thread to be had: the run is made here
+  }
   job_ = std::move(job);
   sinceStart_.start();
   UpdateStatus();
@@ -198,7 +204,7 @@ void LiveRegeneration::Start() {
 void LiveRegeneration::StopRun() {
   if (!job_) return;
   job_->Stop = true;
-  job_->Thread.join();
+  if (job_->Thread.joinable()) job_->Thread.join();
   spare_ = std::move(job_->Result.Geometry);
   job_.reset();
   // The change it followed is still to be shown.
@@ -208,10 +214,14 @@ void LiveRegeneration::StopRun() {
 
 void LiveRegeneration::Finished(int id) {
   if (!job_ || job_->Id != id) return;  // stopped and waited for already
-  job_->Thread.join();
+  if (job_->Thread.joinable()) job_->Thread.join();
   std::unique_ptr<Job> job = std::move(job_);
-  // Stopped, or made stale by a newer change that settled: the newest runs next.
-  if (job->Result.Stopped || (waiting_ && waitingSettled_)) {
+  if (!job->Result.Error.empty()) {
+    // The stages failed on their copy: the tree keeps its model, the next change runs all.
+    haveLastRun_ = false;
+    main_.Ui().ReportError("LiveRegeneration", job->Result.Error);
+  } else if (job->Result.Stopped || (waiting_ && waitingSettled_)) {
+    // Stopped, or made stale by a newer change that settled: the newest runs next.
     if (job->Result.Stopped) waiting_ = true;
   } else {
     Show(*job);

@@ -1,5 +1,6 @@
 #include "app/live_run.h"
 
+#include <exception>
 #include <utility>
 
 #include "preview/frame_timing.h"
@@ -87,6 +88,8 @@ LiveRunResult MakeLiveRun(LiveRunRequest request, const std::atomic<bool>& stop)
     result.FillNs = grove::MonotonicNs() - stages;
   } catch (const RunStopped&) {
     result.Stopped = true;
+  } catch (const std::exception& e) {
+    result.Error = e.what();
   }
   result.Work = std::move(request.Work);
   result.Geometry = std::move(request.Geometry);

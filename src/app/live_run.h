@@ -41,6 +41,7 @@ struct LiveRunResult {
   grove::Tree Work;  // the parameters and the model they made
   int Reached = 0;   // the step the stages reached
   bool Stopped = false;
+  std::string Error;  // what failed, when the run ended in an error
   std::vector<LiveRunReport> Reports;
   grove::RandomChainState Chain;  // the random chain as the stages left it
   grove::PreviewGeometry Geometry;
