@@ -27,10 +27,6 @@ class HeldEvents {
   DesktopUserInterface& ui_;
 };
 
-// A full frame that takes longer than this is drawn with fewer triangles while the sliders
-// move, and whole once they settle.
-constexpr double FullFrameBudgetSeconds = 0.05;
-
 // The skeleton and skin of `from`, with their extents and totals, for a run of the leaves.
 void CopyBranchModel(grove::Tree& to, const grove::Tree& from) {
   to.Branches = from.Branches;
@@ -252,7 +248,7 @@ void LiveRegeneration::Show(Job& job) {
   PreviewPort* preview = main_.Preview();
   if (result.Reached > 0 && preview && preview->IsOpen()) {
     // An expensive full frame waits until the sliders have settled.
-    const bool fast = preview->FullFrameSeconds() > FullFrameBudgetSeconds;
+    const bool fast = preview->FullFrameSeconds() > LiveFullFrameBudgetSeconds;
     if (job.Filling) {
       preview->ShowFilled(result.Reached - 1, result.Geometry, fast);
     } else {
@@ -269,12 +265,12 @@ void LiveRegeneration::Show(Job& job) {
   lastRunSeconds_ = static_cast<double>(result.StagesNs) / 1e9;
   lastRefreshSeconds_ = static_cast<double>(end - job.StartNs) / 1e9;
   const bool wasSlow = slow_;
-  slow_ = lastRefreshSeconds_ > slowSeconds_;
+  slow_ = lastRefreshSeconds_ > LiveSlowSeconds;
   if (slow_ && !wasSlow) {
     ui.NewMessage(QString("Live regeneration follows this tree when a slider is let go: a run "
                           "took %1 s (over %2 s)")
                       .arg(lastRefreshSeconds_, 0, 'f', 2)
-                      .arg(slowSeconds_)
+                      .arg(LiveSlowSeconds)
                       .toStdString(),
                   false);
   }

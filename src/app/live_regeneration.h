@@ -32,6 +32,9 @@ inline constexpr int LiveIntervalMs = 100;
 inline constexpr double LiveSlowSeconds = 1.0;
 // The preview lags this long behind the parameters before the controller says so.
 inline constexpr int LiveUpdatingMs = 250;
+// A full frame that takes longer than this is drawn with fewer triangles while the sliders
+// move, and whole once they settle.
+inline constexpr double LiveFullFrameBudgetSeconds = 0.05;
 // Without a new change for this long the sliders count as settled: the full frame follows.
 inline constexpr int LiveSettleMs = 300;
 
@@ -45,10 +48,8 @@ class LiveRegeneration : public QObject {
   // in line with the parameters now.
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
-  // The last run took longer than SlowSeconds(): runs wait for a slider to settle.
+  // The last run took longer than LiveSlowSeconds: runs wait for a slider to settle.
   bool Slow() const { return slow_; }
-  void SetSlowSeconds(double seconds) { slowSeconds_ = seconds; }
-  double SlowSeconds() const { return slowSeconds_; }
   LiveStatus Status() const { return status_; }
   // A new tree: nothing waiting, no run under way, not slow.
   void TreeReplaced();
@@ -117,7 +118,6 @@ class LiveRegeneration : public QObject {
   ChangeReach lastReach_ = ChangeReach::Nothing;
   double lastRunSeconds_ = 0;
   double lastRefreshSeconds_ = 0;
-  double slowSeconds_ = LiveSlowSeconds;
   RunTiming timing_;
   grove::PreviewGeometry spare_;  // the arrays of the next fill
 };

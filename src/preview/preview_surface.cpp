@@ -98,6 +98,7 @@ void PreviewSurface::Render(bool fast, QSize size) {
 void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {
   if (!fast) fullFrameSeconds_ = static_cast<double>(drawnNs) / 1e9;
   context_->swapBuffers(this);
+  showsFast_ = fast;
   if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(startNs, endNs);
   if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
   emit frameSwapped();

@@ -53,6 +53,8 @@ class PreviewSurface : public QWindow {
   QSize PixelSize() const;
   // How long the last full frame on the screen took to draw (0 before the first).
   double FullFrameSeconds() const { return fullFrameSeconds_; }
+  // Whether the frame on the screen is a fast one (the Fast Draw frame).
+  bool ShowsFastFrame() const { return showsFast_; }
 
  signals:
   // A frame reached the screen.
@@ -85,6 +87,7 @@ class PreviewSurface : public QWindow {
   bool contextFailed_ = false;
   QSize renderedSize_;  // the size the renderer was last told of
   double fullFrameSeconds_ = 0;
+  bool showsFast_ = false;
 };
 
 }  // namespace grove

@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QTest>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/controller_window.h"
 #include "app/live_regeneration.h"
@@ -149,6 +151,37 @@ TEST_F(LiveRegenerationTest, ALiveChangeWithLeavesShowsWhatAFullRebuildShows) {
     for (int x = 0; x < live.width(); ++x) differing += live.pixel(x, y) != rebuilt.pixel(x, y);
   }
   EXPECT_EQ(differing, 0) << "of " << live.width() * live.height() << " pixels";
+}
+
+// A tree whose full frame is dear is shown with fewer triangles (the Fast Draw frame) as soon
+// as a run is made, and whole once the slider has settled.
+TEST_F(LiveRegenerationTest, ADearTreeShowsTheFastFrameFirstAndTheFullFrameOnceSettled) {
+  main->NewFromPreset("English_Oak");
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  ASSERT_TRUE(PreviewOpen());
+  TickLive();
+  LiveRegeneration& live = main->Live();
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 60000));
+  PreviewSurface* surface = PreviewWindow()->Surface();
+  ASSERT_GT(surface->FullFrameSeconds(), LiveFullFrameBudgetSeconds)
+      << "this machine draws the oak's full frame within the budget: the test needs a larger tree";
+  ASSERT_TRUE(WaitFor([&] { return !surface->DrawingInParts(); }, 60000));
+  std::vector<bool> shown;  // fast or full, each frame that reached the screen
+  QObject::connect(surface, &PreviewSurface::frameSwapped, main.get(),
+                   [&] { shown.push_back(surface->ShowsFastFrame()); });
+  const int runs = live.Runs();
+  QSlider* density = Density();
+  QTest::keyClick(density,
+                  density->value() < density->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
+  ASSERT_TRUE(WaitFor([&] { return live.Runs() > runs && !live.Busy(); }, 60000));
+  ASSERT_TRUE(WaitFor([&] { return !surface->DrawingInParts(); }, 60000));
+  ASSERT_GE(shown.size(), 2u);
+  std::string frames;
+  for (const bool fast : shown) frames += fast ? "fast " : "full ";
+  EXPECT_TRUE(shown.front()) << "the run is first shown with fewer triangles: " << frames;
+  EXPECT_FALSE(shown.back()) << "the full frame follows once the slider has settled";
+  EXPECT_FALSE(surface->ShowsFastFrame());
+  EXPECT_EQ(OpenGLPreview().LeafCount, tree.LeafCount());
 }
 
 TEST_F(LiveRegenerationTest, WithoutLiveOrBeforeAnyStepNothingRuns) {
