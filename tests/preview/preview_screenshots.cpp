@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "preview/preview_surface.h"
 #include "preview/preview_window.h"
 
 int main(int argc, char** argv) {
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     if (frame) frame->resize(frame->size() - window->size() + QSize(width, height));
     if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "window not exposed\n");
     QTest::qWait(200);
+    // A frame drawn a part at a time reaches the screen once it is complete.
+    for (int waited = 0; window->Surface()->DrawingInParts() && waited < 20000; waited += 20) {
+      QTest::qWait(20);
+    }
     const QString path = out.filePath(QString::fromStdString(prefix + name));
     // The drawing surface is a native window of its own: what the screen shows of the window.
     window->raise();
