@@ -1,12 +1,10 @@
-// Preview timings on the large benchmark tree, on a real OpenGL context (run it on an X
-// display: scripts/with-display build/release/bench/preview_bench). Prints, side by side,
-// the time to build each preview, a full and a fast display-list frame, and a plain
-// vertex-array draw of the same triangles.
+// Preview timings on the large benchmark tree or a tree file, on a real OpenGL context (run it
+// on an X display: scripts/with-display build/release/bench/preview_bench [TREE.gtf]). Prints
+// the time to fill each part of the preview's model from the tree, to build each preview (fill
+// and upload), and to draw a full frame and the fast frame of every Fast Draw level.
 #include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +16,14 @@
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "preview/gl_preview.h"
+#include "preview/preview_geometry.h"
 #include "preview/preview_lists.h"
 #include "preview/preview_surface.h"
+#include "preview/preview_textures.h"
 #include "preview/preview_window.h"
 #include "support/large_tree.h"
 #include "support/null_ui.h"
+#include "treefile/tree_file.h"
 
 namespace {
 
@@ -42,43 +43,6 @@ double MedianMs(int runs, const std::function<void()>& f) {
   return times[times.size() / 2];
 }
 
-// Collects the triangles that the mesh and leaf lists hold as one plain triangle array.
-struct TriangleCollector {
-  struct V {
-    float u, v, nx, ny, nz, x, y, z;
-  };
-  std::vector<V> triangles;
-  std::vector<V> primitive;
-  grove::PrimitiveKind kind = grove::PrimitiveKind::TriangleStrip;
-
-  void BeginList(int) {}
-  void EndList() {}
-  void Progress(float) {}
-  void Texture(bool) {}
-  void Colour(const std::array<float, 3>&) {}
-  void Begin(grove::PrimitiveKind k) {
-    kind = k;
-    primitive.clear();
-  }
-  void Point(const grove::Vector3&) {}
-  void Vertex(float u, float v, const grove::Vector3& n, const grove::Vector3& p) {
-    primitive.push_back({u, v, static_cast<float>(n.X), static_cast<float>(n.Y),
-                         static_cast<float>(n.Z), static_cast<float>(p.X), static_cast<float>(p.Y),
-                         static_cast<float>(p.Z)});
-  }
-  void End() {
-    for (std::size_t k = 2; k < primitive.size(); ++k) {
-      if (kind == grove::PrimitiveKind::TriangleFan) {
-        triangles.insert(triangles.end(), {primitive[0], primitive[k - 1], primitive[k]});
-      } else if (k % 2 == 0) {
-        triangles.insert(triangles.end(), {primitive[k - 2], primitive[k - 1], primitive[k]});
-      } else {
-        triangles.insert(triangles.end(), {primitive[k - 1], primitive[k - 2], primitive[k]});
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,8 +50,20 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   grove::bench::NullUi ui;
   grove::Tree tree;
-  grove::bench::BuildLargeBenchmarkTree(tree);
-  std::printf("Generating the large benchmark tree...\n");
+  if (argc > 1) {
+    if (!grove::OpenTreeFile(tree, ui, argv[1], true)) {
+      std::fprintf(stderr, "cannot read %s\n", argv[1]);
+      return 2;
+    }
+    // Its pictures, as the leaf and bark editor loads them.
+    for (int slot : {grove::TrunkSlot, grove::LeafSlot}) {
+      grove::Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+      m.TextureLoaded = !grove::PreviewPicture(tree, slot).isNull();
+    }
+  } else {
+    grove::bench::BuildLargeBenchmarkTree(tree);
+  }
+  std::printf("Generating the tree...\n");
   std::fflush(stdout);
   const double generate = Seconds([&] {
     grove::CreateSkeleton(tree, ui);
@@ -101,6 +77,14 @@ int main(int argc, char** argv) {
   std::printf("tree: %d iterations, %d branches, %lld branch-mesh vertices, %d leaves (%.1f s)\n",
               tree.IterationCount, tree.BranchCount(), meshVertices, tree.LeafCount(), generate);
 
+  const int runs = 5;
+  grove::PreviewPart part;
+  const double fillLines = MedianMs(runs, [&] { grove::FillSkeletonPart(tree, part, {}); });
+  const double fillMesh = MedianMs(runs, [&] { grove::FillMeshPart(tree, part, {}); });
+  const std::size_t meshTriangles = part.Indices.size() / 3;
+  const double fillLeaves = MedianMs(runs, [&] { grove::FillLeafPart(tree, part, {}); });
+  const std::size_t leafTriangles = part.Indices.size() / 3;
+
   grove::OpenPreviewWindow(tree, ui);
   grove::frmPreview* window = grove::PreviewWindow();
   window->resize(800, 600);
@@ -110,58 +94,27 @@ int main(int argc, char** argv) {
   const double buildSkeleton = Seconds([&] { grove::BuildSkeletonPreview(tree, ui); });
   const double buildMesh = Seconds([&] { grove::BuildMeshPreview(tree, ui); });
   const double buildLeaves = Seconds([&] { grove::BuildLeafPreview(tree, ui); });
+  window->tckGrid->setChecked(false);
+  window->tckAxes->setChecked(false);
+  const double full = MedianMs(runs, [&] { surface->GrabFrame(false); });
+  std::vector<double> fast;
+  for (int level = 1; level <= window->sldFastDraw->maximum(); ++level) {
+    window->sldFastDraw->setValue(level);
+    fast.push_back(MedianMs(runs, [&] { surface->GrabFrame(true); }));
+  }
 
-  grove::FrameOptions options = window->Options();
-  options.FastDraw = 2;
-  options.Grid = options.Axes = false;
-  surface->makeCurrent();
-  const int runs = 5;
-  const double full = MedianMs(runs, [&] { grove::RenderOpenGLFrame(false, options); });
-  const double fast = MedianMs(runs, [&] { grove::RenderOpenGLFrame(true, options); });
-
-  // The same triangles from one client-side array, with the same state.
-  TriangleCollector collector;
-  grove::WalkMeshLists(tree, false, collector);
-  grove::WalkLeafLists(tree, collector);
-  const auto& tri = collector.triangles;
-  const auto plain = grove::PreviewMaterialColour(tree, grove::TrunkSlot);
-  const double arrays = MedianMs(runs, [&] {
-    // Clears and replays only the two set-up lists, so the state matches the list frame.
-    grove::FrameOptions setUpOnly = options;
-    setUpOnly.FastDraw = 0;
-    grove::RenderOpenGLFrame(true, setUpOnly);
-    const grove::PreviewCamera& c = grove::Camera();
-    glPushMatrix();
-    glScalef(-1, 1, 1);
-    glTranslatef(0, 0, -c.Distance);
-    glRotatef(c.Pitch, 1, 0, 0);
-    glRotatef(c.Yaw, 0, 1, 0);
-    glTranslatef(0, -c.LookHeight, 0);
-    glEnable(GL_LIGHTING);
-    glColor3f(plain[0], plain[1], plain[2]);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const GLsizei stride = sizeof(TriangleCollector::V);
-    glTexCoordPointer(2, GL_FLOAT, stride, &tri[0].u);
-    glNormalPointer(GL_FLOAT, stride, &tri[0].nx);
-    glVertexPointer(3, GL_FLOAT, stride, &tri[0].x);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tri.size()));
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glPopMatrix();
-    glFinish();
-  });
-  surface->doneCurrent();
-
-  std::printf("%-44s %10s\n", "preview (Mesa software rendering)", "time");
-  std::printf("%-44s %8.1f ms\n", "build skeleton lists", buildSkeleton * 1000);
-  std::printf("%-44s %8.1f ms\n", "build mesh lists", buildMesh * 1000);
-  std::printf("%-44s %8.1f ms\n", "build leaf lists", buildLeaves * 1000);
-  std::printf("%-44s %8.1f ms\n", "full frame, display lists (mesh + leaves)", full);
-  std::printf("%-44s %8.1f ms\n", "fast frame, display lists (Fast Draw 2)", fast);
-  std::printf("%-44s %8.1f ms   (%zu triangles)\n", "plain vertex-array draw, same triangles",
-              arrays, tri.size() / 3);
+  std::printf("%-44s %10s\n", "preview (this machine's OpenGL)", "time");
+  std::printf("%-44s %8.1f ms\n", "fill skeleton lines", fillLines);
+  std::printf("%-44s %8.1f ms   (%zu triangles)\n", "fill skin", fillMesh, meshTriangles);
+  std::printf("%-44s %8.1f ms   (%zu triangles)\n", "fill leaves", fillLeaves, leafTriangles);
+  std::printf("%-44s %8.1f ms\n", "build skeleton (fill and upload)", buildSkeleton * 1000);
+  std::printf("%-44s %8.1f ms\n", "build skin (fill and upload)", buildMesh * 1000);
+  std::printf("%-44s %8.1f ms\n", "build leaves (fill and upload)", buildLeaves * 1000);
+  const QSize size = surface->PixelSize();
+  std::printf("%-44s %8.1f ms   (%d x %d)\n", "full frame (skin + leaves)", full, size.width(),
+              size.height());
+  for (std::size_t k = 0; k < fast.size(); ++k) {
+    std::printf("fast frame, Fast Draw %-22zu %8.1f ms\n", k + 1, fast[k]);
+  }
   return 0;
 }

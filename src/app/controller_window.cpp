@@ -84,9 +84,11 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   tckAutoPreview_ = Place(new QCheckBox("Auto"), client, "tckAutoPreview", 2040, 150, 735, 255);
   tckAutoPreview_->setChecked(true);
   // Under the step buttons: the steps run again after each change.
-  tckLive_ = Place(new QCheckBox("Live"), client, "tckLive", 180, 2460, 1635, 255);
+  tckLive_ = Place(new QCheckBox("Live"), client, "tckLive", 180, 2460, 735, 255);
   tckLive_->setChecked(ReadLiveRegeneration());
   tckLive_->setToolTip("Run the steps again after each change of the tree");
+  lblLiveStatus_ = Place(new QLabel, client, "lblLiveStatus", 960, 2460, 1875, 255);
+  lblLiveStatus_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(tckLive_, &QCheckBox::toggled, this, [this](bool live) {
     WriteLiveRegeneration(live);
     emit LiveToggled(live);
@@ -140,6 +142,13 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   barProgress_->setTextVisible(false);
   barProgress_->hide();
 
+  paintTimer_.setSingleShot(true);
+  connect(&paintTimer_, &QTimer::timeout, this, [this] {
+    // setUpdatesEnabled(true) asks for the paint that waited.
+    txtProgress_->setUpdatesEnabled(true);
+    barProgress_->setUpdatesEnabled(true);
+    sincePaint_.restart();
+  });
   connect(btnRandomSeed_, &QPushButton::clicked, this, [this] {
     NewSeed();
     main_.History().Changed(SeedCaption, true);
@@ -190,6 +199,24 @@ bool FrmControl::LiveTicked() const {
   return tckLive_->isChecked();
 }
 
+void FrmControl::ShowLiveStatus(LiveStatus status) {
+  switch (status) {
+    case LiveStatus::Current:
+      lblLiveStatus_->clear();
+      lblLiveStatus_->setToolTip({});
+      break;
+    case LiveStatus::Updating:
+      lblLiveStatus_->setText(LiveUpdatingText);
+      lblLiveStatus_->setToolTip("The preview is being brought in line with the last change");
+      break;
+    case LiveStatus::FollowsOnRelease:
+      lblLiveStatus_->setText(LiveOnReleaseText);
+      lblLiveStatus_->setToolTip(
+          "A run of this tree takes over a second: Live follows a slider once it is let go");
+      break;
+  }
+}
+
 void FrmControl::NewSeed() {
   const float secondsSinceMidnight =
       static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
@@ -212,11 +239,24 @@ void FrmControl::txtTreeSeed_Change(const QString& text) {
 }
 
 void FrmControl::ShowProgress(const ProgressState& progress) {
+  const bool shownOrHidden = barProgress_->isHidden() == progress.Visible;
+  const bool paintNow = shownOrHidden || !progress.Visible || !sincePaint_.isValid() ||
+                        sincePaint_.elapsed() >= ProgressPaintMs;
+  for (QWidget* w : {static_cast<QWidget*>(txtProgress_), static_cast<QWidget*>(barProgress_)}) {
+    w->setUpdatesEnabled(paintNow);
+  }
   txtProgress_->setVisible(progress.Visible);
   barProgress_->setVisible(progress.Visible);
   barProgress_->setValue(static_cast<int>(std::clamp(progress.Value, 0.0f, 100.0f)));
   const QString text = QString::fromStdString(progress.Text);
   if (txtProgress_->text() != text) txtProgress_->setText(text);
+  if (paintNow) {
+    sincePaint_.restart();
+    paintTimer_.stop();
+  } else if (!paintTimer_.isActive()) {
+    paintTimer_.start(
+        static_cast<int>(std::max<qint64>(1, ProgressPaintMs - sincePaint_.elapsed())));
+  }
 }
 
 void FrmControl::btnCtrl_Click(int index) {

@@ -4,12 +4,16 @@
 // later ones.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <array>
 
 #include "app/child_window.h"
+#include "app/live_status.h"
 #include "model/message_log.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -18,6 +22,8 @@ class QSpinBox;
 namespace grove::desktop {
 
 class FrmMain;
+
+inline constexpr int ProgressPaintMs = 100;
 
 // Whether a line edit shows the whole of its text in its font.
 bool TextFitsBox(const QLineEdit* box);
@@ -41,11 +47,15 @@ class FrmControl : public ChildWindow {
   void NewSeed();
   // Shows the seed as text in its shortest form (which stores it again).
   void ShowSeed(float seed);
+  // The progress follows every call at once; the bar and text are painted at most every
+  // ProgressPaintMs (showing and hiding them at once), so that a long run of small steps
+  // costs few paints.
   void ShowProgress(const ProgressState& progress);
   void ClickPreviewButton(int index);
   // The "Live" box: each change of the parameters runs the steps again (kept in the
-  // settings).
+  // settings); beside it, whether the preview follows.
   bool LiveTicked() const;
+  void ShowLiveStatus(LiveStatus status);
 
  signals:
   void StepChanged(int step);
@@ -66,10 +76,13 @@ class FrmControl : public ChildWindow {
   QCheckBox* tckAutoPreview_;
   QSpinBox* spnThreads_;  // the threads of the stages and exports, kept in the settings
   QCheckBox* tckLive_;
+  QLabel* lblLiveStatus_;
   std::array<QPushButton*, 4> btnCtrl_{};
   std::array<QPushButton*, 3> btnPreview_{};
   QLineEdit* txtProgress_;
   QProgressBar* barProgress_;
+  QElapsedTimer sincePaint_;  // since the progress was last painted
+  QTimer paintTimer_;         // paints progress that waited
 };
 
 }  // namespace grove::desktop

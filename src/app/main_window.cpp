@@ -150,6 +150,8 @@ void FrmMain::OpenController() {
     ApplyEnabledStates();
   });
   connect(controller_, &FrmControl::LiveToggled, this, [this](bool live) { SetLive(live); });
+  connect(live_, &LiveRegeneration::StatusChanged, controller_,
+          [this](LiveStatus status) { controller_->ShowLiveStatus(status); });
   SetLive(controller_->LiveTicked());
   mdiArea_->addSubWindow(controller_);
   controller_->show();
@@ -269,6 +271,9 @@ void FrmMain::ApplyEnabledStates() {
 bool FrmMain::RunExclusive(std::string_view moduleName, const std::function<void()>& work,
                            bool lockWindows) {
   if (busy_) return false;
+  // A live run reads the tree's model away from this thread: it stops before work that may
+  // change it.
+  live_->StopRun();
   busy_ = true;
   if (!lockWindows) {
     try {

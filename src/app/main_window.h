@@ -80,7 +80,7 @@ class FrmMain : public QMainWindow {
   // Runs work that reads or changes the tree (a stage, a preview build, an export, a file
   // operation) with the controller's commands, the menus and the editors disabled, and the
   // windows still repainting. A call while another runs is ignored and returns false. With
-  // lockWindows false nothing is disabled (live regeneration, which lets no events run):
+  // lockWindows false nothing is disabled (for work that lets no events run):
   // only other work is kept from starting.
   bool RunExclusive(std::string_view moduleName, const std::function<void()>& work,
                     bool lockWindows = true);

@@ -2,8 +2,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 
 #include <memory>
@@ -14,6 +12,7 @@
 #include "app/twips.h"
 #include "app/window_placement.h"
 #include "app/window_ports.h"
+#include "preview/gl_preview.h"
 #include "preview/preview_window.h"
 
 namespace grove {
@@ -29,29 +28,30 @@ class PreviewWindowPort : public desktop::PreviewPort {
   void SetLocked(bool locked) override {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
   }
+  bool FillsAway() const override { return UseOpenGL(); }
+  bool BranchesAsLines() const override { return PreviewBranchKind() == PreviewPartKind::Lines; }
+  void ShowFilled(int stage, const PreviewGeometry& geometry, bool fast) override {
+    ShowFilledPreview(main_.Tree(), stage, geometry, fast);
+  }
+  void ShowLiveStage(int stage, bool fast) override {
+    ShowLivePreview(main_.Tree(), main_.Ui(), stage, fast);
+  }
+  void Restyle(int stage, bool fast) override {
+    RestyleOpenPreview(main_.Tree(), main_.Ui(), stage, fast);
+  }
+  void Redraw(bool fast) override { DrawPreviewInParts(fast); }
+  double FullFrameSeconds() const override { return PreviewFullFrameSeconds(); }
 
  private:
   desktop::FrmMain& main_;
 };
 
-bool OpenGLContextsAvailable() {
-  QOpenGLContext probe;
-  return probe.create();
-}
-
 }  // namespace
 
 void AttachPreview(desktop::FrmMain& main) {
+  // The preview draws in a native window of its own inside the preview window: the main
+  // window and the other windows paint without OpenGL, and nothing readies them for it.
   SetUseOpenGL(main.UseOpenGL());
-  // The preview draws through OpenGL inside the main window. A window that first gains such
-  // a child while on the screen is made anew by the toolkit, and the screen shows black
-  // meanwhile: an idle, hidden drawing surface makes the main window ready for it from the
-  // start, where the system can make OpenGL contexts at all.
-  if (OpenGLContextsAvailable()) {
-    auto* ready = new QOpenGLWidget(&main);
-    ready->setObjectName("previewCompositionReady");
-    ready->hide();
-  }
   QPointer<QMdiArea> area = main.MdiArea();
   desktop::FrmMain* shell = &main;
   PreviewHost host;

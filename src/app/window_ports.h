@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace grove {
+struct PreviewGeometry;
+}
+
 namespace grove::desktop {
 
 class PreviewPort {
@@ -23,6 +27,25 @@ class PreviewPort {
   virtual void SetLocked(bool) {}
   // The preview window is open.
   virtual bool IsOpen() const { return false; }
+
+  // Live regeneration. Whether the preview's model is filled away from the window's thread
+  // (grove::FillSkeletonPart and the others), and whether the branches of the leaves' stage
+  // are drawn as lines (else as the skin).
+  virtual bool FillsAway() const { return false; }
+  virtual bool BranchesAsLines() const { return false; }
+  // Shows a stage whose parts were filled away from the window's thread, from the tree as it
+  // now stands; fast: with fewer triangles.
+  virtual void ShowFilled(int stage, const grove::PreviewGeometry&, bool fast) {
+    ShowLiveStage(stage, fast);
+  }
+  // Builds a stage on the window's thread, the branches and leaves together, and draws it.
+  virtual void ShowLiveStage(int stage, bool) { ShowStage(stage); }
+  // Takes the colours and pictures of a stage from the tree again and draws it.
+  virtual void Restyle(int stage, bool fast) { ShowLiveStage(stage, fast); }
+  // Draws the preview (a dear frame a part at a time between the window's events).
+  virtual void Redraw(bool) {}
+  // How long the last full frame took.
+  virtual double FullFrameSeconds() const { return 0; }
 };
 
 class EditorPort {

@@ -9,10 +9,12 @@ namespace {
 constexpr uint32_t Mask = RandomGridSize - 1;
 constexpr float GridStep = 1.0f / static_cast<float>(RandomGridSize);
 
-float randomChain = 0;
-uint32_t lastIndex = 0;     // position of the last reseed on the source's cycle
-uint32_t nextCount = 0;     // draws of DrawNext since that reseed
-float lastIndexValue = -1;  // the chain's value at lastIndex (-1: none yet)
+// Each thread has a chain of its own: a stage that runs away from the window's thread draws
+// the same values as on it, whatever the windows draw meanwhile.
+thread_local float randomChain = 0;
+thread_local uint32_t lastIndex = 0;     // position of the last reseed on the source's cycle
+thread_local uint32_t nextCount = 0;     // draws of DrawNext since that reseed
+thread_local float lastIndexValue = -1;  // the chain's value at lastIndex (-1: none yet)
 
 // Odd multipliers mod 2^24 and their inverses.
 constexpr uint32_t M1 = 0x9E3779u | 1u, M2 = 0x85EBCBu | 1u, M3 = 0xC2B2AEu | 1u;
@@ -145,6 +147,17 @@ float RandomChainValue() {
 }
 void SetRandomChainValue(float value) {
   randomChain = value;
+}
+
+RandomChainState SaveRandomChain() {
+  return {randomChain, lastIndex, nextCount, lastIndexValue};
+}
+
+void RestoreRandomChain(const RandomChainState& state) {
+  randomChain = state.Value;
+  lastIndex = state.LastIndex;
+  nextCount = state.NextCount;
+  lastIndexValue = state.LastIndexValue;
 }
 
 }  // namespace grove

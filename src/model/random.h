@@ -1,6 +1,8 @@
-// The process-wide random chain. Every draw is a pure function of the previous one (or of
-// the seed), so a run that starts from the same seed and makes the same calls repeats
-// exactly.
+// The random chain. Every draw is a pure function of the previous one (or of the seed), so a
+// run that starts from the same seed and makes the same calls repeats exactly. Each thread
+// holds a chain of its own; a run made on another thread hands its chain back with
+// SaveRandomChain and RestoreRandomChain, so that a later stage that does not reseed continues
+// it as if the run had been made here.
 #pragma once
 
 #include <cstddef>
@@ -46,5 +48,15 @@ inline constexpr uint32_t RandomGridSize = 1u << 24;
 // The last value drawn by NextRandom (0 before the first draw).
 float RandomChainValue();
 void SetRandomChainValue(float value);
+
+// The whole state of this thread's chain, to be put in place on another thread.
+struct RandomChainState {
+  float Value = 0;
+  uint32_t LastIndex = 0;
+  uint32_t NextCount = 0;
+  float LastIndexValue = -1;
+};
+RandomChainState SaveRandomChain();
+void RestoreRandomChain(const RandomChainState& state);
 
 }  // namespace grove

@@ -5,6 +5,7 @@
 namespace grove {
 
 void UserInterface::NewMessage(std::string_view text, bool separator) {
+  if (TakeMessage(text, separator)) return;
   try {
     std::vector<std::string> added = AddMessage(log_, text, separator);
     ShowLog(log_, added);

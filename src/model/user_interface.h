@@ -48,6 +48,11 @@ class UserInterface {
   // The per-user application data folder (created on demand), without a trailing separator.
   virtual std::string DataFolder() = 0;
 
+ protected:
+  // A user interface that keeps the messages, to be written into a log elsewhere later, takes
+  // each one here (true) before it reaches this log.
+  virtual bool TakeMessage(std::string_view, bool) { return false; }
+
  private:
   MessageLog log_;
   ProgressState progress_;

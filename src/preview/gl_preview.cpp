@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <GL/gl.h>
@@ -14,28 +17,41 @@
 #include "preview/preview_surface.h"
 #include "preview/preview_textures.h"
 #include "preview/preview_window.h"
-#include "treefile/image_files.h"
 
 namespace grove {
 
 namespace {
 
-struct ListBlock {
-  GLuint First = 0;
-  int Size = 0;  // names in the block, the set-up list included
+// A part of the model in the context's buffers, with what its lists and set-up draw with:
+// the colours and pictures are taken when the part is uploaded, as a build always took them.
+struct GpuPart {
+  PreviewPartKind Kind = PreviewPartKind::None;
+  GLuint VertexBuffer = 0;
+  GLuint IndexBuffer = 0;
+  std::size_t VertexBytes = 0;  // room in the buffers
+  std::size_t IndexBytes = 0;
+  std::vector<PreviewList> Lists;
+  bool Textured = false;  // mesh: a bark picture is loaded; leaves: a leaf picture is
+  std::array<float, 3> Plain{1, 1, 1};
+  int LeafCount = 0;
+
+  int BlockSize() const {
+    return Kind == PreviewPartKind::None ? 0 : static_cast<int>(Lists.size());
+  }
 };
 
 struct GLPreview {
   OpenGLPreviewState State;
   QPointer<PreviewSurface> Surface;  // the surface whose context holds the names below
-  ListBlock BranchLists;
-  ListBlock LeafLists;
+  GpuPart Branches;
+  GpuPart Leaves;
   GLuint AxesList = 0;
   GLuint GridList = 0;
   GLuint BarkTexture = 0;
   GLuint LeafTexture = 0;
   int LastWidth = 0;
   int LastHeight = 0;
+  PreviewGeometry Fill;  // the arrays of the builds made on the window's thread
 };
 
 GLPreview& Module() {
@@ -43,79 +59,8 @@ GLPreview& Module() {
   return module;
 }
 
-// Turns the walks of the list builder into display lists of one block.
-//
-// Nothing may run on the context while a list is open: every listable call, including those
-// of a paint of the preview window (its clear, viewport and list calls), would be compiled
-// into the open list instead of being carried out, and the list would replay them in every
-// later frame. Showing progress repaints the progress bar at once, which paints every window
-// waiting for a paint, a newly opened preview among them. So the progress of a list is
-// reported, in the walk's order and values, as soon as the list is closed.
-class ListCompiler {
- public:
-  ListCompiler(GLuint first, UserInterface& ui, PreviewSurface* surface)
-      : first_(first), ui_(ui), surface_(surface) {}
-
-  void BeginList(int i) {
-    // Reporting progress may have painted other widgets through their own contexts.
-    if (surface_ && QOpenGLContext::currentContext() != surface_->context()) {
-      surface_->makeCurrent();
-    }
-    glNewList(first_ + static_cast<GLuint>(i), GL_COMPILE);
-  }
-  void EndList() {
-    glEndList();
-    for (float value : pending_) ui_.SetProgress(value, "");
-    pending_.clear();
-  }
-  void Progress(float value) { pending_.push_back(value); }
-  void Texture(bool on) {
-    if (on) {
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, Module().BarkTexture);
-    } else {
-      glDisable(GL_TEXTURE_2D);
-    }
-  }
-  void Colour(const std::array<float, 3>& c) { glColor3f(c[0], c[1], c[2]); }
-  void Begin(PrimitiveKind kind) {
-    switch (kind) {
-      case PrimitiveKind::LineStrip:
-        glBegin(GL_LINE_STRIP);
-        break;
-      case PrimitiveKind::TriangleStrip:
-        glBegin(GL_TRIANGLE_STRIP);
-        break;
-      case PrimitiveKind::TriangleFan:
-        glBegin(GL_TRIANGLE_FAN);
-        break;
-    }
-  }
-  void End() { glEnd(); }
-  void Point(const Vector3& p) { glVertex3d(p.X, p.Y, p.Z); }
-  void Vertex(float u, float v, const Vector3& n, const Vector3& p) {
-    glTexCoord2f(u, v);
-    glNormal3d(n.X, n.Y, n.Z);
-    glVertex3d(p.X, p.Y, p.Z);
-  }
-
- private:
-  GLuint first_;
-  UserInterface& ui_;
-  QPointer<PreviewSurface> surface_;
-  std::vector<float> pending_;
-};
-
-void DeleteBlock(ListBlock& block) {
-  if (block.Size > 0 && block.First != 0) glDeleteLists(block.First, block.Size);
-  block = {};
-}
-
-ListBlock ReserveBlock(int size) {
-  ListBlock block;
-  block.First = glGenLists(size);
-  block.Size = block.First != 0 ? size : 0;
-  return block;
+QOpenGLFunctions& Gl() {
+  return *QOpenGLContext::currentContext()->functions();
 }
 
 void BuildAxesList() {
@@ -189,6 +134,60 @@ bool TextureLoaded(const Tree& tree, int slot) {
          tree.Variations[0].Materials[static_cast<std::size_t>(slot)].TextureLoaded;
 }
 
+// The colours and pictures of a part, taken from the tree now.
+void TakeStyle(const Tree& tree, GpuPart& gpu) {
+  GLPreview& m = Module();
+  if (gpu.Kind == PreviewPartKind::Mesh) {
+    gpu.Textured = BuildTexture(tree, TrunkSlot, m.BarkTexture) && TextureLoaded(tree, TrunkSlot);
+    gpu.Plain = PreviewMaterialColour(tree, TrunkSlot);
+    // Whether each iteration's skin takes the bark: the iteration's texture coordinates.
+    const int lists = std::min(static_cast<int>(gpu.Lists.size()) - 1, PreviewIterationLists(tree));
+    for (int i = 1; i <= lists; ++i) {
+      gpu.Lists[static_cast<std::size_t>(i)].UsesBark = tree.It(i).ExportUV;
+    }
+  } else if (gpu.Kind == PreviewPartKind::Leaves) {
+    gpu.Textured = BuildTexture(tree, LeafSlot, m.LeafTexture) && TextureLoaded(tree, LeafSlot);
+    gpu.Plain = PreviewMaterialColour(tree, LeafSlot);
+  }
+}
+
+// Copies an array into a buffer, keeping the buffer's room unless it is too small or far too
+// large.
+void FillBuffer(GLenum target, GLuint buffer, std::size_t& room, const void* data,
+                std::size_t bytes) {
+  QOpenGLFunctions& gl = Gl();
+  gl.glBindBuffer(target, buffer);
+  if (bytes > room || bytes < room / 4) {
+    room = bytes + bytes / 8;
+    gl.glBufferData(target, static_cast<GLsizeiptr>(room), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes > 0) gl.glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  gl.glBindBuffer(target, 0);
+}
+
+void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
+  QOpenGLFunctions& gl = Gl();
+  if (gpu.VertexBuffer == 0) gl.glGenBuffers(1, &gpu.VertexBuffer);
+  if (gpu.IndexBuffer == 0) gl.glGenBuffers(1, &gpu.IndexBuffer);
+  FillBuffer(GL_ARRAY_BUFFER, gpu.VertexBuffer, gpu.VertexBytes, part.Vertices.data(),
+             part.Vertices.size() * sizeof(PreviewVertex));
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.IndexBuffer, gpu.IndexBytes, part.Indices.data(),
+             part.Indices.size() * sizeof(uint32_t));
+  gpu.Kind = part.Kind;
+  gpu.Lists = part.Lists;
+  gpu.LeafCount = part.LeafCount;
+  TakeStyle(tree, gpu);
+}
+
+void DeletePart(GpuPart& gpu) {
+  if (QOpenGLContext::currentContext()) {
+    QOpenGLFunctions& gl = Gl();
+    if (gpu.VertexBuffer != 0) gl.glDeleteBuffers(1, &gpu.VertexBuffer);
+    if (gpu.IndexBuffer != 0) gl.glDeleteBuffers(1, &gpu.IndexBuffer);
+  }
+  gpu = {};
+}
+
 void SetGLProjection() {
   const PreviewCamera& c = Camera();
   glMatrixMode(GL_PROJECTION);
@@ -206,39 +205,125 @@ PreviewSurface* EnsureOpenGL(Tree* tree, UserInterface* ui) {
   PreviewSurface* surface = PreviewSurfaceForDrawing(tree, ui);
   if (!surface) return nullptr;
   if (!m.State.GLReady) {
-    if (!surface->isValid()) surface->GrabFrame(false);  // creates the context
-    if (!surface->isValid()) {
+    if (surface->MakeCurrent()) {
+      InitOpenGL(surface);
+    } else {
       m.State.GLReady = true;
       m.State.InitFailed = true;
-      QMessageBox::critical(surface->window(), PreviewBoxTitle(), "ChoosePixelFormat failed");
+      QMessageBox::critical(PreviewWindow(), PreviewBoxTitle(), "ChoosePixelFormat failed");
     }
   }
-  if (m.State.InitFailed || !surface->isValid()) return nullptr;
-  surface->makeCurrent();
+  if (m.State.InitFailed || !surface->MakeCurrent()) return nullptr;
+  // A frame drawn in parts starts again: what it draws is about to change.
+  surface->InterruptParts();
   return surface;
 }
 
-// The three builds share their start: an empty new block of N + 1 names with its set-up list
-// open for compiling.
-template <class SetUp>
-ListBlock NewBlock(ListBlock& block, const Tree& tree, SetUp setUp) {
-  DeleteBlock(block);
-  block = ReserveBlock(PreviewIterationLists(tree) + 1);
-  if (block.Size > 0) {
-    glNewList(block.First, GL_COMPILE);
-    setUp();
-    glEndList();
+// The set-up of the branches: the state their lists draw in.
+void BranchSetUp(PreviewPartKind kind) {
+  if (kind == PreviewPartKind::Lines) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(1);
+  } else {
+    glEnable(GL_LIGHTING);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
   }
-  return block;
+}
+
+// The set-up of the leaves; lighting stays as the branches' set-up leaves it.
+void LeafSetUp(const GpuPart& leaves) {
+  glDisable(GL_CULL_FACE);
+  if (leaves.Textured) {
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glColor3f(1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, Module().LeafTexture);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(leaves.Plain[0], leaves.Plain[1], leaves.Plain[2]);
+  }
+}
+
+// The texture and colour a list of the branches sets before its geometry.
+void ListState(const GpuPart& part, const PreviewList& list) {
+  if (!list.SetsState) return;
+  if (part.Kind == PreviewPartKind::Lines) {
+    glColor3f(list.Colour[0], list.Colour[1], list.Colour[2]);
+    return;
+  }
+  const bool textured = list.UsesBark && part.Textured;
+  if (textured) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, Module().BarkTexture);
+    glColor3f(1, 1, 1);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(part.Plain[0], part.Plain[1], part.Plain[2]);
+  }
+}
+
+// Binds a part's buffers as the arrays of the draws that follow.
+void BindPart(const GpuPart& part) {
+  QOpenGLFunctions& gl = Gl();
+  gl.glBindBuffer(GL_ARRAY_BUFFER, part.VertexBuffer);
+  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.IndexBuffer);
+  const GLsizei stride = sizeof(PreviewVertex);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(PreviewVertex, X)));
+  if (part.Kind == PreviewPartKind::Lines) {
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    return;
+  }
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(PreviewVertex, NX)));
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(PreviewVertex, U)));
+}
+
+void UnbindArrays() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  QOpenGLFunctions& gl = Gl();
+  gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void DrawIndices(PreviewPartKind kind, uint32_t first, uint32_t count) {
+  if (count == 0) return;
+  glDrawElements(kind == PreviewPartKind::Lines ? GL_LINES : GL_TRIANGLES,
+                 static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+}
+
+// The branches of a part ended, for a fresh build.
+void UploadBranches(const Tree& tree, const PreviewPart& part) {
+  Upload(tree, part, Module().Branches);
 }
 
 }  // namespace
 
 const OpenGLPreviewState& OpenGLPreview() {
   GLPreview& m = Module();
-  m.State.BranchBlockSize = m.BranchLists.Size;
-  m.State.LeafBlockSize = m.LeafLists.Size;
+  m.State.BranchBlockSize = m.Branches.BlockSize();
+  m.State.LeafBlockSize = m.Leaves.BlockSize();
+  m.State.LeafCount = m.Leaves.LeafCount;
   return m.State;
+}
+
+PreviewPartKind PreviewBranchKind() {
+  return Module().Branches.Kind;
 }
 
 void InitOpenGL(PreviewSurface* surface) {
@@ -270,21 +355,13 @@ void InitOpenGL(PreviewSurface* surface) {
 void BuildSkeletonPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
   ui.SetProgress(0, "Generating OpenGL Model...");
-  PreviewSurface* surface = EnsureOpenGL(&tree, &ui);
-  if (surface) {
-    const ListBlock block = NewBlock(m.BranchLists, tree, [] {
-      glDisable(GL_LIGHTING);
-      glDisable(GL_TEXTURE_2D);
-      glEnable(GL_LINE_SMOOTH);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glLineWidth(1);
-    });
-    if (block.Size > 0) {
-      ListCompiler compiler(block.First, ui, surface);
-      WalkSkeletonLists(tree, compiler);
+  if (EnsureOpenGL(&tree, &ui)) {
+    FillSkeletonPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    // Reporting progress may have let other windows draw.
+    if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
+      UploadBranches(tree, m.Fill.Branches);
+      surface->DoneCurrent();
     }
-    surface->doneCurrent();
   }
   ui.SetProgress(-1, "");
   m.State.LeavesShown = false;
@@ -293,24 +370,12 @@ void BuildSkeletonPreview(Tree& tree, UserInterface& ui) {
 void BuildMeshPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
   ui.SetProgress(0, "Generating OpenGL Model...");
-  PreviewSurface* surface = EnsureOpenGL(&tree, &ui);
-  if (surface) {
-    const bool barkLoaded =
-        BuildTexture(tree, TrunkSlot, m.BarkTexture) && TextureLoaded(tree, TrunkSlot);
-    const ListBlock block = NewBlock(m.BranchLists, tree, [] {
-      glEnable(GL_LIGHTING);
-      glFrontFace(GL_CW);
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-      glEnable(GL_POLYGON_SMOOTH);
-      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-      glDisable(GL_BLEND);
-    });
-    if (block.Size > 0) {
-      ListCompiler compiler(block.First, ui, surface);
-      WalkMeshLists(tree, barkLoaded, compiler);
+  if (EnsureOpenGL(&tree, &ui)) {
+    FillMeshPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
+      UploadBranches(tree, m.Fill.Branches);
+      surface->DoneCurrent();
     }
-    surface->doneCurrent();
   }
   ui.SetProgress(-1, "");
   m.State.LeavesShown = false;
@@ -319,36 +384,38 @@ void BuildMeshPreview(Tree& tree, UserInterface& ui) {
 void BuildLeafPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
   ui.SetProgress(0, "Generating OpenGL Leaves...");
-  PreviewSurface* surface = EnsureOpenGL(&tree, &ui);
-  if (surface) {
-    const bool textured =
-        BuildTexture(tree, LeafSlot, m.LeafTexture) && TextureLoaded(tree, LeafSlot);
-    const std::array<float, 3> plain = PreviewMaterialColour(tree, LeafSlot);
-    const GLuint leafTexture = m.LeafTexture;
-    // Lighting stays as the branch set-up list leaves it: on after a mesh, off after lines.
-    const ListBlock block = NewBlock(m.LeafLists, tree, [&] {
-      glDisable(GL_CULL_FACE);
-      if (textured) {
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.1f);
-        glColor3f(1, 1, 1);
-        glBindTexture(GL_TEXTURE_2D, leafTexture);
-      } else {
-        glDisable(GL_TEXTURE_2D);
-        glColor3f(plain[0], plain[1], plain[2]);
-      }
-    });
-    m.State.LeafCount = 0;
-    if (block.Size > 0) {
-      ListCompiler compiler(block.First, ui, surface);
-      WalkLeafLists(tree, compiler);
-      m.State.LeafCount = tree.LeafCount();
+  if (EnsureOpenGL(&tree, &ui)) {
+    FillLeafPart(tree, m.Fill.Leaves, [&](float value) { ui.SetProgress(value, ""); });
+    if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
+      Upload(tree, m.Fill.Leaves, m.Leaves);
+      surface->DoneCurrent();
     }
-    surface->doneCurrent();
   }
   m.State.LeavesShown = true;
   ui.SetProgress(-1, "");
+}
+
+void ShowPreviewGeometry(const Tree& tree, const PreviewGeometry& geometry) {
+  GLPreview& m = Module();
+  PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr);
+  if (!surface) return;
+  if (geometry.Branches.Kind != PreviewPartKind::None) Upload(tree, geometry.Branches, m.Branches);
+  const bool leaves = geometry.Leaves.Kind == PreviewPartKind::Leaves;
+  if (leaves) Upload(tree, geometry.Leaves, m.Leaves);
+  m.State.LeavesShown = leaves;
+  surface->DoneCurrent();
+}
+
+void RestylePreview(const Tree& tree) {
+  GLPreview& m = Module();
+  if (!m.State.GLReady || m.State.InitFailed || !m.Surface || !m.Surface->ContextUsable() ||
+      !m.Surface->MakeCurrent()) {
+    return;
+  }
+  m.Surface->InterruptParts();
+  TakeStyle(tree, m.Branches);
+  TakeStyle(tree, m.Leaves);
+  m.Surface->DoneCurrent();
 }
 
 void ResizeOpenGL(int width, int height) {
@@ -356,9 +423,8 @@ void ResizeOpenGL(int width, int height) {
   m.State.AspectRatio = static_cast<double>(width) / (height == 0 ? 1 : height);
   glViewport(0, 0, width, height);
   SetGLProjection();
-  // The surface's buffer is made anew at every resize, so the paint that follows draws in
-  // both cases; a shrinking area asks for it at once.
-  if (width <= m.LastWidth && height <= m.LastHeight && m.Surface) m.Surface->update();
+  // A shrinking area is drawn at once; a growing one by the paint the window receives.
+  if (width <= m.LastWidth && height <= m.LastHeight && m.Surface) m.Surface->requestUpdate();
   m.LastWidth = width;
   m.LastHeight = height;
 }
@@ -367,7 +433,7 @@ void DrawOpenGLPreview(bool fast) {
   GLPreview& m = Module();
   QPointer<PreviewSurface> surface = EnsureOpenGL(nullptr, nullptr);
   if (!surface) return;
-  surface->doneCurrent();
+  surface->DoneCurrent();
   // Let pending events run once; mouse moves may ask for fast frames in here.
   QCoreApplication::processEvents();
   if (fast && m.State.Drawing) return;
@@ -377,34 +443,79 @@ void DrawOpenGLPreview(bool fast) {
   m.State.Drawing = false;
 }
 
-void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
+int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, int64_t budget) {
   GLPreview& m = Module();
-  if (!m.State.GLReady || m.State.InitFailed) return;
-  if (options.Silhouette) {
-    glClearColor(1, 1, 1, 1);
-    glDisable(GL_LIGHT0);
-  } else {
-    const int32_t c = options.BackColour;
-    glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1);
-    glEnable(GL_LIGHT0);
+  if (!m.State.GLReady || m.State.InitFailed) return -1;
+  if (from == 0) {
+    if (options.Silhouette) {
+      glClearColor(1, 1, 1, 1);
+      glDisable(GL_LIGHT0);
+    } else {
+      const int32_t c = options.BackColour;
+      glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1);
+      glEnable(GL_LIGHT0);
+    }
+    SetGLProjection();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const PreviewCamera& c = Camera();
+    glPushMatrix();
+    glScalef(-1, 1, 1);  // the view is mirrored in x
+    glTranslatef(0, 0, -c.Distance);
+    glRotatef(c.Pitch, 1, 0, 0);
+    glRotatef(c.Yaw, 0, 1, 0);
+    glTranslatef(0, -c.LookHeight, 0);
+    const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
   }
-  SetGLProjection();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const PreviewCamera& c = Camera();
-  glPushMatrix();
-  glScalef(-1, 1, 1);  // the view is mirrored in x
-  glTranslatef(0, 0, -c.Distance);
-  glRotatef(c.Pitch, 1, 0, 0);
-  glRotatef(c.Yaw, 0, 1, 0);
-  glTranslatef(0, -c.LookHeight, 0);
-  const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
-
-  const FrameLists lists = ListsForFrame(fast, options.FastDraw, m.BranchLists.Size,
-                                         m.LeafLists.Size, m.State.LeavesShown);
-  for (int k : lists.Branch) glCallList(m.BranchLists.First + static_cast<GLuint>(k));
-  for (int k : lists.Leaf) glCallList(m.LeafLists.First + static_cast<GLuint>(k));
+  // The frame's draws one after the other, counted in indices; this part draws those from
+  // `from` up to `to`. The state calls are made for every part in the frame's order, so that
+  // the state each draw meets is the same as in a frame drawn at once.
+  const int64_t to = budget > 0 ? from + budget : std::numeric_limits<int64_t>::max();
+  int64_t position = 0;
+  const auto draw = [&](PreviewPartKind kind, uint32_t first, uint32_t count) {
+    const int64_t begin = std::max(position, from) - position;
+    const int64_t end = std::min<int64_t>(position + count, to) - position;
+    if (end > begin) {
+      DrawIndices(kind, first + static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin));
+    }
+    position += count;
+  };
+  const FrameLists lists = ListsForFrame(fast, options.FastDraw, m.Branches.BlockSize(),
+                                         m.Leaves.BlockSize(), m.State.LeavesShown);
+  if (!lists.Branch.empty()) {
+    BranchSetUp(m.Branches.Kind);
+    BindPart(m.Branches);
+    for (int k : lists.Branch) {
+      if (k == 0) continue;
+      const PreviewList& list = m.Branches.Lists[static_cast<std::size_t>(k)];
+      ListState(m.Branches, list);
+      draw(m.Branches.Kind, list.First, list.Count);
+    }
+  }
+  if (!lists.Leaf.empty()) {
+    LeafSetUp(m.Leaves);
+    BindPart(m.Leaves);
+    // The leaf lists lie one after the other and set nothing: neighbours are drawn at once.
+    uint32_t first = 0, count = 0;
+    for (int k : lists.Leaf) {
+      if (k == 0) continue;
+      const PreviewList& list = m.Leaves.Lists[static_cast<std::size_t>(k)];
+      if (count > 0 && first + count != list.First) {
+        draw(PreviewPartKind::Leaves, first, count);
+        count = 0;
+      }
+      if (count == 0) first = list.First;
+      count += list.Count;
+    }
+    draw(PreviewPartKind::Leaves, first, count);
+  }
+  UnbindArrays();
+  if (position > to) {
+    glFlush();  // the rasteriser works on this part while the window's events run
+    return to;
+  }
 
   glDisable(GL_LIGHTING);
   if (options.Grid && m.GridList != 0) glCallList(m.GridList);
@@ -417,33 +528,38 @@ void RenderOpenGLFrame(bool fast, const FrameOptions& options) {
   glClear(GL_COLOR_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glFinish();
+  return -1;
+}
+
+void AbortOpenGLFrame() {
+  UnbindArrays();
+  glPopMatrix();
 }
 
 void ReleaseOpenGL() {
   GLPreview& m = Module();
-  if (m.Surface && m.Surface->isValid() && m.State.GLReady) {
-    m.Surface->makeCurrent();
-    DeleteBlock(m.BranchLists);
-    DeleteBlock(m.LeafLists);
+  // Windows taken down around the surface take its context with them, and the names die
+  // with it: only a context still in use is cleared.
+  if (m.Surface) m.Surface->CancelParts();
+  if (m.Surface && m.State.GLReady && !m.State.InitFailed && m.Surface->ContextUsable() &&
+      m.Surface->MakeCurrent()) {
+    DeletePart(m.Branches);
+    DeletePart(m.Leaves);
     if (m.AxesList != 0) glDeleteLists(m.AxesList, 1);
     if (m.GridList != 0) glDeleteLists(m.GridList, 1);
     const GLuint textures[2] = {m.BarkTexture, m.LeafTexture};
     glDeleteTextures(2, textures);
-    m.Surface->doneCurrent();
+    m.Surface->DoneCurrent();
   }
-  // The names die with the context; a reopened window shows what a later build compiles.
-  m.BranchLists = {};
-  m.LeafLists = {};
+  // The names die with the context; a reopened window shows what a later build makes.
+  m.Branches = {};
+  m.Leaves = {};
   m.AxesList = m.GridList = m.BarkTexture = m.LeafTexture = 0;
   m.Surface = nullptr;
   m.State.GLReady = false;
   m.State.InitFailed = false;
   m.State.Drawing = false;
 }
-
-}  // namespace grove
-
-namespace grove {
 
 void ReleaseOpenGLOf(PreviewSurface* surface) {
   if (Module().Surface == surface) ReleaseOpenGL();

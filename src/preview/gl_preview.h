@@ -1,11 +1,13 @@
-// The OpenGL renderer of the 3-D preview: compiles the generated model into display lists
-// once per build and replays them for every frame.
+// The OpenGL renderer of the 3-D preview: the generated model as indexed vertex buffers,
+// filled straight from the model (preview_geometry.h) and drawn with the fixed-function
+// pipeline, the same state and the same order as the lists of a frame always had.
 #pragma once
 
 #include <cstdint>
 
 #include "model/tree.h"
 #include "model/user_interface.h"
+#include "preview/preview_geometry.h"
 
 namespace grove {
 
@@ -26,10 +28,24 @@ void BuildSkeletonPreview(Tree& tree, UserInterface& ui);
 void BuildMeshPreview(Tree& tree, UserInterface& ui);
 void BuildLeafPreview(Tree& tree, UserInterface& ui);
 
+// Parts filled away from the window's thread, for the preview of the tree they were filled
+// from (which must be the tree by now): the branches and, when set, the leaves, which are
+// then shown. The arrays stay with the caller for the next fill.
+struct PreviewGeometry {
+  PreviewPart Branches;  // Lines or Mesh
+  PreviewPart Leaves;    // Leaves, or None: the leaves are hidden
+};
+void ShowPreviewGeometry(const Tree& tree, const PreviewGeometry& geometry);
+// What the branches of the preview are drawn as (None before the first build).
+PreviewPartKind PreviewBranchKind();
+
+// The model's colours and pictures taken again from the tree, the geometry as it is.
+void RestylePreview(const Tree& tree);
+
 // One frame: fast for redraws during a mouse drag (refused while another frame is drawn).
 void DrawOpenGLPreview(bool fast);
 
-// Deletes the lists and textures of the preview window's context and forgets the context;
+// Deletes the buffers and textures of the preview window's context and forgets the context;
 // called when the window closes. The next build or frame starts afresh.
 void ReleaseOpenGL();
 // The same, only when the renderer still draws on this surface (a closed window destroyed
@@ -39,16 +55,22 @@ void ReleaseOpenGLOf(PreviewSurface* surface);
 // Called by the preview's drawing surface.
 void InitOpenGL(PreviewSurface* surface);  // once per context, with the context current
 void ResizeOpenGL(int width, int height);  // pixels, with the context current
-void RenderOpenGLFrame(bool fast, const FrameOptions& options);  // with the context current
+// One frame, with the context current; or the part of it from index `from` of its draws on,
+// up to `budget` more indices (0: to its end). Returns where the part stopped, or -1 once the
+// frame is complete. Between the parts of a frame its matrix stays pushed and the state as it
+// left it; AbortOpenGLFrame puts the matrix back when a frame is left unfinished.
+int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from = 0,
+                          int64_t budget = 0);
+void AbortOpenGLFrame();
 
 // The renderer's state, for the window and for tests.
 struct OpenGLPreviewState {
   bool GLReady = false;
   bool InitFailed = false;
-  int BranchBlockSize = 0;  // names in the block, set-up list included; 0: none
+  int BranchBlockSize = 0;  // lists of the branches, the set-up included; 0: none
   int LeafBlockSize = 0;
   bool LeavesShown = false;
-  int LeafCount = 0;  // leaves compiled into the leaf lists by the last leaf build
+  int LeafCount = 0;  // leaves in the leaf buffers
   double AspectRatio = 1;
   bool Drawing = false;
 };

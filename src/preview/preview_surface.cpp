@@ -1,7 +1,14 @@
 #include "preview/preview_surface.h"
 
+#include <QExposeEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <QTimer>
 
+#include <GL/gl.h>
+
+#include "preview/frame_timing.h"
 #include "preview/prelit_renderer.h"
 #include "preview/preview_window.h"
 
@@ -25,48 +32,179 @@ QSurfaceFormat PreviewFormat() {
 
 }  // namespace
 
-PreviewSurface::PreviewSurface(QWidget* parent) : QOpenGLWidget(parent) {
+PreviewFrameObservers& PreviewFrameObserver() {
+  static PreviewFrameObservers observers;
+  return observers;
+}
+
+PreviewSurface::PreviewSurface() {
+  setSurfaceType(QWindow::OpenGLSurface);
   setFormat(PreviewFormat());
-  setMouseTracking(true);
 }
 
 PreviewSurface::~PreviewSurface() {
-  // The lists and textures live in a namespace shared with other contexts of the window:
-  // delete them while this context still exists.
+  // The buffers and textures live in this surface's context: delete them while it exists.
   ReleaseOpenGLOf(this);
+  if (context_) context_->doneCurrent();
+}
+
+bool PreviewSurface::HasContext() const {
+  return context_ && context_->isValid();
+}
+
+bool PreviewSurface::ContextUsable() const {
+  return HasContext() && handle() != nullptr;
+}
+
+bool PreviewSurface::MakeCurrent() {
+  if (contextFailed_) return false;
+  if (!handle()) create();
+  if (!context_) {
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(requestedFormat());
+    if (!context_->create()) {
+      context_.reset();
+      contextFailed_ = true;
+      return false;
+    }
+  }
+  return context_->makeCurrent(this);
+}
+
+void PreviewSurface::DoneCurrent() {
+  if (context_) context_->doneCurrent();
+}
+
+QSize PreviewSurface::PixelSize() const {
+  return size() * devicePixelRatio();
+}
+
+void PreviewSurface::Render(bool fast, QSize size) {
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  if (UseOpenGL()) {
+    if (!OpenGLPreview().GLReady) InitOpenGL(this);
+    if (size != renderedSize_) {
+      renderedSize_ = size;
+      ResizeOpenGL(size.width(), size.height());
+    }
+    glViewport(0, 0, size.width(), size.height());
+    RenderOpenGLFrame(fast, options);
+  } else {
+    glViewport(0, 0, size.width(), size.height());
+    RenderDirectXFrame(fast, options, size.width(), size.height());
+  }
+}
+
+void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {
+  if (!fast) fullFrameSeconds_ = static_cast<double>(drawnNs) / 1e9;
+  context_->swapBuffers(this);
+  showsFast_ = fast;
+  if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(startNs, endNs);
+  if (PreviewFrameObserver().Swapped) PreviewFrameObserver().Swapped(MonotonicNs());
+  emit frameSwapped();
 }
 
 void PreviewSurface::DrawNow(bool fast) {
-  fast_ = fast;
-  repaint();
-  fast_ = false;
+  CancelParts();
+  if (!isExposed() || !MakeCurrent()) return;
+  const int64_t start = MonotonicNs();
+  Render(fast, PixelSize());
+  const int64_t end = MonotonicNs();
+  Show(fast, start, end, end - start);
+}
+
+void PreviewSurface::DrawInParts(bool fast) {
+  if (!UseOpenGL()) {
+    DrawNow(fast);
+    return;
+  }
+  CancelParts();
+  parts_.Active = true;
+  parts_.Fast = fast;
+  DrawNextPart();
+}
+
+void PreviewSurface::CancelParts() {
+  InterruptParts();
+  parts_.Active = false;
+}
+
+void PreviewSurface::InterruptParts() {
+  if (!parts_.Active || parts_.Next == 0) return;
+  if (ContextUsable() && MakeCurrent()) AbortOpenGLFrame();
+  parts_.Next = 0;
+  parts_.DrawNs = 0;
+}
+
+void PreviewSurface::DrawNextPart() {
+  // About a tenth of a second of the software rasteriser's work on a common tree.
+  constexpr int64_t PartIndices = 3 * 150000;
+  parts_.Queued = false;
+  if (!parts_.Active) return;
+  if (!isExposed() || !MakeCurrent() || OpenGLPreview().Drawing) {
+    CancelParts();
+    return;
+  }
+  const int64_t start = MonotonicNs();
+  const QSize size = PixelSize();
+  if (parts_.Next == 0) {
+    if (!OpenGLPreview().GLReady) InitOpenGL(this);
+    if (size != renderedSize_) {
+      renderedSize_ = size;
+      ResizeOpenGL(size.width(), size.height());
+    }
+    glViewport(0, 0, size.width(), size.height());
+  }
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  const int64_t next = RenderOpenGLFrame(parts_.Fast, options, parts_.Next, PartIndices);
+  const int64_t end = MonotonicNs();
+  parts_.DrawNs += end - start;
+  if (PreviewFrameObserver().Drawn && next >= 0) PreviewFrameObserver().Drawn(start, end);
+  if (next < 0) {
+    parts_.Active = false;
+    parts_.Next = 0;
+    Show(parts_.Fast, start, end, parts_.DrawNs);
+    parts_.DrawNs = 0;
+    return;
+  }
+  parts_.Next = next;
+  if (!parts_.Queued) {
+    parts_.Queued = true;
+    QTimer::singleShot(0, this, &PreviewSurface::DrawNextPart);
+  }
 }
 
 QImage PreviewSurface::GrabFrame(bool fast) {
-  fast_ = fast;
-  QImage frame = grabFramebuffer();
-  fast_ = false;
+  InterruptParts();
+  if (!MakeCurrent()) return {};
+  const QSize size = PixelSize().expandedTo(QSize(1, 1));
+  QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+  target.bind();
+  Render(fast, size);
+  QImage frame = target.toImage();
+  target.release();
   return frame;
 }
 
-void PreviewSurface::initializeGL() {
-  InitOpenGL(this);
+void PreviewSurface::exposeEvent(QExposeEvent*) {
+  if (isExposed()) DrawNow(false);
 }
 
-void PreviewSurface::resizeGL(int w, int h) {
-  const qreal ratio = devicePixelRatioF();
-  ResizeOpenGL(static_cast<int>(w * ratio), static_cast<int>(h * ratio));
-}
-
-void PreviewSurface::paintGL() {
-  const FrameOptions options = options_ ? options_() : FrameOptions{};
-  if (UseOpenGL()) {
-    RenderOpenGLFrame(fast_, options);
-  } else {
-    const qreal ratio = devicePixelRatioF();
-    RenderDirectXFrame(fast_, options, static_cast<int>(width() * ratio),
-                       static_cast<int>(height() * ratio));
+void PreviewSurface::resizeEvent(QResizeEvent*) {
+  InterruptParts();
+  if (!ContextUsable() || !MakeCurrent()) return;
+  if (UseOpenGL() && OpenGLPreview().GLReady) {
+    renderedSize_ = PixelSize();
+    ResizeOpenGL(renderedSize_.width(), renderedSize_.height());
   }
+}
+
+bool PreviewSurface::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    DrawNow(false);
+    return true;
+  }
+  return QWindow::event(event);
 }
 
 }  // namespace grove

@@ -1,39 +1,93 @@
-// The drawing surface of the preview window: an OpenGL widget with a double-buffered RGBA
-// compatibility context (24 colour, 8 alpha, 24 depth bits) on which the renderer draws.
+// The drawing surface of the preview window: a native OpenGL window with a double-buffered
+// RGBA compatibility context (24 colour, 8 alpha, 24 depth bits), held inside the preview
+// window by a window container. The renderers draw on it; the other windows of the program
+// paint without OpenGL.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QImage>
-#include <QOpenGLWidget>
+#include <QWindow>
 
 #include "preview/gl_preview.h"
 
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
 namespace grove {
 
-class PreviewSurface : public QOpenGLWidget {
+class PreviewSurface : public QWindow {
   Q_OBJECT
 
  public:
-  explicit PreviewSurface(QWidget* parent = nullptr);
+  PreviewSurface();
   ~PreviewSurface() override;
 
   // The window's option strip, read at every frame.
   void SetOptionSource(std::function<FrameOptions()> options) { options_ = std::move(options); }
 
-  // Draws one frame now (fast or full) if the surface is on screen.
+  // Makes the surface's context current, creating it first; false when there is none.
+  bool MakeCurrent();
+  void DoneCurrent();
+  bool HasContext() const;
+  // The context exists and can be made current without making the window anew (not while
+  // the windows around it are being taken down).
+  bool ContextUsable() const;
+
+  // Draws one frame now (fast or full) and shows it, when the surface is on screen.
   void DrawNow(bool fast);
-  // Draws one frame into the surface's buffer and returns it (also when not on screen).
+  // Draws one frame into a buffer of the surface's size and returns it (also when not on
+  // screen).
   QImage GrabFrame(bool fast);
+  // Draws one frame a part at a time, the window's events running between the parts, and
+  // shows it once it is complete: a dear frame then never keeps the window from answering.
+  // Any other frame replaces it (CancelParts); new contents, a resize or a frame drawn into a
+  // buffer make it start again (InterruptParts).
+  void DrawInParts(bool fast);
+  void CancelParts();
+  void InterruptParts();
+  bool DrawingInParts() const { return parts_.Active; }
+
+  // The drawing area in pixels.
+  QSize PixelSize() const;
+  // How long the last full frame on the screen took to draw (0 before the first).
+  double FullFrameSeconds() const { return fullFrameSeconds_; }
+  // Whether the frame on the screen is a fast one (the Fast Draw frame).
+  bool ShowsFastFrame() const { return showsFast_; }
+
+ signals:
+  // A frame reached the screen.
+  void frameSwapped();
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
+  void exposeEvent(QExposeEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // Draws with the renderer chosen at start-up, the context current.
+  void Render(bool fast, QSize size);
+  void DrawNextPart();
+  // Shows the frame drawn into the window's buffer (its last part drawn from startNs to
+  // endNs, all of it in drawnNs).
+  void Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs);
+
+  struct Parts {
+    bool Active = false;
+    bool Fast = false;
+    bool Queued = false;  // the next part is asked for
+    int64_t Next = 0;     // where the next part begins (0: the frame starts again)
+    int64_t DrawNs = 0;   // the parts drawn so far
+  };
+  Parts parts_;
+
   std::function<FrameOptions()> options_;
-  bool fast_ = false;  // the kind of frame the next paint draws; a plain repaint draws full
+  std::unique_ptr<QOpenGLContext> context_;
+  bool contextFailed_ = false;
+  QSize renderedSize_;  // the size the renderer was last told of
+  double fullFrameSeconds_ = 0;
+  bool showsFast_ = false;
 };
 
 }  // namespace grove

@@ -101,9 +101,13 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   setMinimumSize(Px(2500), Px(2000));
   resize(Px(5205), Px(3135));
 
-  surface_ = new PreviewSurface(this);
+  // A native drawing window of its own: the rest of the program paints without OpenGL.
+  surface_ = new PreviewSurface;
   surface_->SetOptionSource([this] { return Options(); });
   surface_->installEventFilter(this);
+  holder_ = QWidget::createWindowContainer(surface_, this);
+  holder_->setObjectName("previewSurface");
+  holder_->setFocusPolicy(Qt::NoFocus);
 
   frmSettings = new QWidget(this);
   frmSettings->setObjectName("frmSettings");
@@ -188,8 +192,8 @@ void frmPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   frmSettings->resize(width(), frmSettings->height());
   if (!UseOpenGL()) MarkDirectXDeviceLost();
-  surface_->setGeometry(0, frmSettings->height(), width(),
-                        std::max(1, height() - frmSettings->height()));
+  holder_->setGeometry(0, frmSettings->height(), width(),
+                       std::max(1, height() - frmSettings->height()));
 }
 
 void frmPreview::closeEvent(QCloseEvent* event) {
@@ -213,7 +217,11 @@ void frmPreview::Unload(bool savePlacement) {
 }
 
 bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != surface_) return QWidget::eventFilter(watched, event);
+  if (watched == surface_ && SurfaceMouse(event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+bool frmPreview::SurfaceMouse(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
@@ -257,7 +265,7 @@ bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     default:
-      return QWidget::eventFilter(watched, event);
+      return false;
   }
 }
 
@@ -312,6 +320,70 @@ void ResetPreview() {
   ResetDirectXPreview(std::max(0, static_cast<int>(PrelitPreviewModel().Ranges.size()) - 2));
 }
 
+namespace {
+
+// After a skeleton build: the fast-draw slider reaches the last iteration and stands below it.
+void StepFastDrawBelowTheTop(const Tree& tree) {
+  frmPreview* window = PreviewWindow();
+  if (!window) return;
+  QSlider* slider = window->sldFastDraw;
+  slider->setMaximum(std::max(1, tree.IterationCount));
+  if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
+}
+
+}  // namespace
+
+double PreviewFullFrameSeconds() {
+  frmPreview* window = PreviewWindow();
+  return window ? window->Surface()->FullFrameSeconds() : 0;
+}
+
+void DrawPreviewInParts(bool fast) {
+  if (frmPreview* window = PreviewWindow()) window->Surface()->DrawInParts(fast);
+}
+
+void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast) {
+  if (!PreviewOpen()) return;
+  ShowPreviewGeometry(tree, geometry);
+  if (stage == 0) StepFastDrawBelowTheTop(tree);
+  DrawPreviewInParts(fast);
+}
+
+void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
+  if (!PreviewOpen() || stage < 0 || stage > 2) return;
+  if (UseOpenGL()) {
+    // The leaves come with the branches they sit on, drawn as the preview draws them.
+    if (stage == 0 || (stage == 2 && PreviewBranchKind() == PreviewPartKind::Lines)) {
+      BuildSkeletonPreview(tree, ui);
+    } else {
+      BuildMeshPreview(tree, ui);
+    }
+    if (stage == 2) BuildLeafPreview(tree, ui);
+  } else {
+    const bool silhouette = PreviewWindow()->tckSilhouette->isChecked();
+    PrelitModel& model = PrelitPreviewModel();
+    if (stage == 0) BuildDirectXSkeleton(tree, ui, silhouette, model);
+    if (stage >= 1) InitGeometry(tree, ui, silhouette, model);
+    if (stage == 2) {
+      InitLeafGeometry(tree, ui, silhouette, model);
+      InitLRLeafGeometry(tree, ui, model);
+    }
+  }
+  if (stage == 0) StepFastDrawBelowTheTop(tree);
+  DrawPreviewInParts(fast);
+}
+
+void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
+  if (!PreviewOpen()) return;
+  if (!UseOpenGL()) {
+    // The second renderer colours its vertices as it builds them.
+    ShowLivePreview(tree, ui, stage, fast);
+    return;
+  }
+  RestylePreview(tree);
+  DrawPreviewInParts(fast);
+}
+
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   if (btnIndex < 0 || btnIndex > 2) return;
   if (UseOpenGL()) {
@@ -333,12 +405,7 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   // The first renderer opens the window while it builds; the second one opens it here.
   const bool opening = !PreviewOpen();
   if (opening) OpenPreviewWindow(tree, ui);
-  frmPreview* window = PreviewWindow();
-  if (btnIndex == 0 && window) {
-    QSlider* slider = window->sldFastDraw;
-    slider->setMaximum(std::max(1, tree.IterationCount));
-    if (slider->value() == slider->maximum()) slider->setValue(slider->maximum() - 1);
-  }
+  if (btnIndex == 0) StepFastDrawBelowTheTop(tree);
   // A window that has just opened draws the new model when it first paints.
   if (!opening) RefreshPreview(false);
 }

@@ -58,6 +58,8 @@ class frmPreview : public QWidget {
 
   FrameOptions Options() const;
   PreviewSurface* Surface() const { return surface_; }
+  // The widget that holds the drawing surface below the option strip.
+  QWidget* SurfaceHolder() const { return holder_; }
 
   QPushButton* btnBackColour = nullptr;
   QCheckBox* tckSilhouette = nullptr;
@@ -81,7 +83,11 @@ class frmPreview : public QWidget {
   // The unload steps; a window closed normally saves its placement first.
   void Unload(bool savePlacement);
 
+  // The mouse over the drawing surface: the camera drags and the right-click box.
+  bool SurfaceMouse(QEvent* event);
+
   PreviewSurface* surface_ = nullptr;
+  QWidget* holder_ = nullptr;
   int32_t backColour_ = 0;
   CameraDrag drag_;
   bool unloaded_ = false;
@@ -107,6 +113,18 @@ void ResetPreview();
 // The controller's Preview buttons: 0 skeleton, 1 trunk and branch mesh, 2 leaves. Builds
 // the preview model of that stage and shows it.
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex);
+
+// Live regeneration, with the window open. Shows parts filled away from the window's thread
+// for stage `stage` of the tree as it now stands (the branches kept when the parts hold
+// none); builds a stage on the window's thread with its branches and leaves together; takes
+// the colours and pictures from the tree again; in each case draws the frame (fast: the Fast
+// Draw frame) a part at a time between the window's events.
+void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geometry, bool fast);
+void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast);
+void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast);
+void DrawPreviewInParts(bool fast);
+// How long the last full frame on the screen took to draw.
+double PreviewFullFrameSeconds();
 
 // The drawing surface of the open window, opening the window first when a tree is given;
 // null when there is no window to draw on.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "model/random.h"
@@ -22,6 +23,32 @@ TEST(RandomChain, ConsecutiveDrawsMatchReseedingFromTheLastValue) {
   SetRandomChainValue(chain[10]);
   EXPECT_EQ(NextRandom(0), chain[11]);
   EXPECT_EQ(NextRandom(0), chain[12]);
+}
+
+// A run on another thread draws from a chain of its own, untouched by the draws here, and
+// hands its chain back so that the draws here go on as if the run had been made here.
+TEST(RandomChain, EachThreadHasItsOwnChainAndHandsItOn) {
+  std::vector<float> here;
+  here.push_back(NextRandom(3));
+  for (int i = 0; i < 5; ++i) here.push_back(NextRandom(0));
+  const float after = NextRandom(0);
+  const float next = DrawNext();
+
+  NextRandom(9);
+  std::vector<float> there;
+  RandomChainState handed;
+  std::thread run([&] {
+    there.push_back(NextRandom(3));
+    // Draws of this thread's chain while the other thread reseeds its own.
+    for (int i = 0; i < 5; ++i) there.push_back(NextRandom(0));
+    handed = SaveRandomChain();
+  });
+  for (int i = 0; i < 1000; ++i) NextRandom(static_cast<float>(i + 1));
+  run.join();
+  EXPECT_EQ(there, here);
+  RestoreRandomChain(handed);
+  EXPECT_EQ(NextRandom(0), after);
+  EXPECT_EQ(DrawNext(), next);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -7,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
+#include <numeric>
+#include <vector>
 
 #include "app/controller_window.h"
 #include "desktop_fixture.h"
@@ -160,6 +163,49 @@ TEST_F(ControllerTest, ProgressShowsMovesAndHides) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(text->isVisible());
   EXPECT_EQ(text->text(), "");
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// A long run of small steps with events running between them, as a stage runs: every value
+// reaches the bar in order, but the bar is painted at most once a tenth of a second; the
+// value that waited is painted a tenth of a second later, and hiding is painted at once.
+TEST_F(ControllerTest, ProgressIsPaintedAtMostEveryTenthOfASecond) {
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  auto* bar = main->Controller()->findChild<QProgressBar*>("barProgress");
+  PaintCounter counter;
+  bar->installEventFilter(&counter);
+  std::vector<int> values;
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) { values.push_back(v); });
+  QElapsedTimer clock;
+  clock.start();
+  main->Ui().SetProgress(0, "Generating Tree...");
+  for (int k = 1; k <= 100; ++k) {
+    main->Ui().SetProgress(static_cast<float>(k), "");
+    QCoreApplication::processEvents();
+  }
+  const qint64 elapsed = clock.elapsed();
+  std::vector<int> expected(101);  // the bar shown at 0, then 1..100
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(values, expected);
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_GE(counter.Paints, 1);
+  EXPECT_LE(counter.Paints, 2 + elapsed / ProgressPaintMs) << "in " << elapsed << " ms";
+  const int painted = counter.Paints;
+  QTest::qWait(3 * ProgressPaintMs);
+  EXPECT_GT(counter.Paints, painted) << "the last value is painted";
+  main->Ui().SetProgress(-1, "");
+  EXPECT_FALSE(bar->isVisible());
+  bar->removeEventFilter(&counter);
 }
 
 // Drags the bottom-right corner of a child window's frame by (60, 40) pixels with the mouse:

@@ -1,19 +1,33 @@
 // Live regeneration through the real windows on an OpenGL preview: a slider of the growth
-// settings window re-runs the steps that had been run and rebuilds the open preview without
-// a step button being pressed, at most once per 100 ms while it moves; a large tree pauses
-// live regeneration with a line in the log.
+// settings window re-runs the stages it reaches and rebuilds the open preview without a step
+// button being pressed, at most once per 100 ms while it moves, and the preview then shows
+// what a full rebuild shows; a colour runs no stage. A slow tree is followed when a slider is
+// let go, the controller says so, and the window answers while a run is under way, the newest
+// change winning.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/controller_window.h"
 #include "app/live_regeneration.h"
+#include "app/live_status.h"
 #include "desktop_fixture.h"
 #include "editors/growth/growth_window.h"
+#include "editors/leaf/colour_dialog.h"
+#include "editors/leaf/leaf_window.h"
+#include "generation/change_reach.h"
+#include "model/tree_parameters.h"
 #include "preview/gl_preview.h"
+#include "preview/preview_surface.h"
 #include "preview/preview_window.h"
 
 namespace grove::desktop::test {
@@ -93,13 +107,81 @@ TEST_F(LiveRegenerationTest, MovingLeafDensityRegeneratesTheLeavesAndThePreview)
                             LeafLine().mid(LeafLine().indexOf(',')));
   EXPECT_EQ(main->Controller()->Step(), 3);
   EXPECT_TRUE(PreviewOpen());
-  EXPECT_FALSE(live.Paused());
+  EXPECT_FALSE(live.Slow());
 
   // Undoing the drag regenerates the tree as it was.
   main->UndoAction()->trigger();
   EXPECT_TRUE(WaitFor(
       [&] { return tree.LeafCount() == leaves && OpenGLPreview().LeafCount == leaves; }, 10000));
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LiveRegenerationTest, ALiveChangeWithLeavesShowsWhatAFullRebuildShows) {
+  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("7");
+  // Iteration 2 with branches of its own.
+  growth::FrmIterations& g = Growth();
+  g.IterationList()->setCurrentRow(1);
+  g.BranchList()->setCurrentRow(0);
+  if (tree.It(2).CopySegment) {
+    qobject_cast<QAbstractButton*>(g.Control("fmcopypreviousbranch"))->click();
+  }
+  auto* length = qobject_cast<QSlider*>(g.Control("brlength"));
+  ASSERT_TRUE(length->isEnabled());
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  ASSERT_TRUE(PreviewOpen());
+  TickLive();
+  ASSERT_TRUE(WaitFor([&] { return !main->Live().Busy(); }, 10000));
+  const QImage before = PreviewWindow()->Surface()->GrabFrame(false);
+  // The branches of iteration 2 change their length: the branches and the leaves on them move.
+  const int runs = main->Live().Runs();
+  const int value = length->value();
+  QTest::keyClick(length, value < length->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
+  ASSERT_NE(length->value(), value);
+  ASSERT_TRUE(WaitFor([&] { return main->Live().Runs() > runs && !main->Live().Busy(); }, 10000));
+  QTest::qWait(3 * LiveIntervalMs);
+  const QImage live = PreviewWindow()->Surface()->GrabFrame(false);
+  ASSERT_NE(live, before) << "the change shows";
+  // A full rebuild of the preview from the tree as it now stands.
+  Button("btnPreview1")->click();
+  Button("btnPreview2")->click();
+  const QImage rebuilt = PreviewWindow()->Surface()->GrabFrame(false);
+  ASSERT_EQ(live.size(), rebuilt.size());
+  int differing = 0;
+  for (int y = 0; y < live.height(); ++y) {
+    for (int x = 0; x < live.width(); ++x) differing += live.pixel(x, y) != rebuilt.pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "of " << live.width() * live.height() << " pixels";
+}
+
+// A tree whose full frame is dear is shown with fewer triangles (the Fast Draw frame) as soon
+// as a run is made, and whole once the slider has settled.
+TEST_F(LiveRegenerationTest, ADearTreeShowsTheFastFrameFirstAndTheFullFrameOnceSettled) {
+  main->NewFromPreset("English_Oak");
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  ASSERT_TRUE(PreviewOpen());
+  TickLive();
+  LiveRegeneration& live = main->Live();
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 60000));
+  PreviewSurface* surface = PreviewWindow()->Surface();
+  ASSERT_GT(surface->FullFrameSeconds(), LiveFullFrameBudgetSeconds)
+      << "this machine draws the oak's full frame within the budget: the test needs a larger tree";
+  ASSERT_TRUE(WaitFor([&] { return !surface->DrawingInParts(); }, 60000));
+  std::vector<bool> shown;  // fast or full, each frame that reached the screen
+  QObject::connect(surface, &PreviewSurface::frameSwapped, main.get(),
+                   [&] { shown.push_back(surface->ShowsFastFrame()); });
+  const int runs = live.Runs();
+  QSlider* density = Density();
+  QTest::keyClick(density,
+                  density->value() < density->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
+  ASSERT_TRUE(WaitFor([&] { return live.Runs() > runs && !live.Busy(); }, 60000));
+  ASSERT_TRUE(WaitFor([&] { return !surface->DrawingInParts(); }, 60000));
+  ASSERT_GE(shown.size(), 2u);
+  std::string frames;
+  for (const bool fast : shown) frames += fast ? "fast " : "full ";
+  EXPECT_TRUE(shown.front()) << "the run is first shown with fewer triangles: " << frames;
+  EXPECT_FALSE(shown.back()) << "the full frame follows once the slider has settled";
+  EXPECT_FALSE(surface->ShowsFastFrame());
+  EXPECT_EQ(OpenGLPreview().LeafCount, tree.LeafCount());
 }
 
 TEST_F(LiveRegenerationTest, WithoutLiveOrBeforeAnyStepNothingRuns) {
@@ -120,28 +202,122 @@ TEST_F(LiveRegenerationTest, WithoutLiveOrBeforeAnyStepNothingRuns) {
   EXPECT_EQ(ReadStoreValue("Verdanix Grovecraft", "GrvSettings", "LiveRegeneration", ""), "0");
 }
 
-TEST_F(LiveRegenerationTest, ALargeTreePausesLiveRegenerationWithALogLine) {
+// The default slow-run limit (a second) on a tree whose runs take longer here.
+TEST_F(LiveRegenerationTest, ASlowTreeIsFollowedOnReleaseAndTheWindowKeepsAnswering) {
   dialogAnswer = GROVECRAFT_TEST_DATA "/../../bench/large.gtf";
   main->OpenFile();
   ASSERT_EQ(tree.IterationCount, 7);
-  TickLive();
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
   ASSERT_EQ(main->Controller()->Step(), 3);
-  // A full run of this tree takes about a second here, less on a fast machine: a limit it
-  // surely passes keeps the test independent of the machine's speed.
-  main->Live().SetPauseSeconds(0.2);
-  QTest::keyClick(Density(), Qt::Key_PageUp);
-  ASSERT_TRUE(WaitFor([&] { return main->Live().Paused(); }, 60000));
-  EXPECT_EQ(main->Live().Runs(), 1);
-  EXPECT_GT(main->Live().LastRefreshSeconds(), main->Live().PauseSeconds());
-  EXPECT_TRUE(main->Ui().Log().Text.find("Live regeneration paused for this tree: a full run "
-                                         "took ") != std::string::npos);
-  QTest::keyClick(Density(), Qt::Key_PageUp);
+  LiveRegeneration& live = main->Live();
+  auto* status = main->Controller()->findChild<QLabel*>("lblLiveStatus");
+  ASSERT_NE(status, nullptr);
+  QStringList shown;
+  QObject::connect(&live, &LiveRegeneration::StatusChanged, main.get(),
+                   [&] { shown << status->text(); });
+  // Ticking the box brings the model in line: a run of every stage.
+  TickLive();
+  ASSERT_TRUE(WaitFor([&] { return live.Runs() == 1 && !live.Busy(); }, 120000));
+  ASSERT_GT(live.LastRefreshSeconds(), 1.0)
+      << "this machine grows the large tree in under a second: the test needs a larger tree";
+  EXPECT_TRUE(live.Slow());
+  EXPECT_TRUE(shown.contains(LiveUpdatingText)) << shown.join(", ").toStdString();
+  EXPECT_NE(main->Ui().Log().Text.find("Live regeneration follows this tree when a slider is "
+                                       "let go: a run took "),
+            std::string::npos);
+
+  // The trunk's branch length (the other iterations copy their branches).
+  growth::FrmIterations& g = Growth();
+  g.IterationList()->setCurrentRow(0);
+  g.BranchList()->setCurrentRow(0);
+  auto* length = qobject_cast<QSlider*>(g.Control("brlength"));
+  ASSERT_TRUE(length->isEnabled());
+  // Dragged: nothing runs while it moves, and the controller says why.
+  length->setSliderDown(true);
+  for (int k = 0; k < 5; ++k) {
+    length->setSliderPosition(length->sliderPosition() - 2);
+    QTest::qWait(60);
+  }
   QTest::qWait(3 * LiveIntervalMs);
-  EXPECT_EQ(main->Live().Runs(), 1);
-  // A new tree lifts the pause.
+  EXPECT_EQ(live.Runs(), 1);
+  EXPECT_EQ(status->text(), LiveOnReleaseText);
+  // Let go: the run starts, and the window answers while it is under way. A second change
+  // that settles meanwhile makes the first one stale: only the newest is shown.
+  length->setSliderDown(false);
+  ASSERT_TRUE(live.Busy());
+  const int released = length->value();
+  QTest::keyClick(length, Qt::Key_PageDown);
+  EXPECT_EQ(length->value(), std::max(length->minimum(), released - length->pageStep()));
+  EXPECT_EQ(live.Runs(), 1) << "the key was handled while the run was under way";
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 120000));
+  EXPECT_EQ(live.Runs(), 2);
+  EXPECT_EQ(live.LastReach(), ChangeReach::Skeleton);
+  // The model is the one the steps make from the last parameters.
+  Tree fresh = CopyParameters(tree);
+  QuietUserInterface quiet;
+  ASSERT_EQ(RunStagesFrom(fresh, ChangeReach::Skeleton, 3, quiet), 3);
+  EXPECT_EQ(tree.BranchCount(), fresh.BranchCount());
+  EXPECT_EQ(tree.LeafCount(), fresh.LeafCount());
+  EXPECT_EQ(tree.MaxY, fresh.MaxY);
+  EXPECT_EQ(OpenGLPreview().LeafCount, tree.LeafCount());
+  EXPECT_EQ(status->text(), "");
+
+  // Ticking the box again follows drags again, and a new tree does too.
+  main->Controller()->findChild<QCheckBox*>("tckLive")->setChecked(false);
+  TickLive();
+  EXPECT_FALSE(live.Slow());
+  EXPECT_TRUE(boxes.empty());
   main->NewFile();
-  EXPECT_FALSE(main->Live().Paused());
+  EXPECT_FALSE(live.Slow());
+}
+
+// A leaf setting runs only the leaves, a colour no stage at all; either way the preview shows
+// what a full rebuild of it shows.
+TEST_F(LiveRegenerationTest, ALeafSettingRunsTheLeavesAndAColourRunsNothing) {
+  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("11");
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  TickLive();
+  LiveRegeneration& live = main->Live();
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 10000));
+  const std::vector<SkelBranch> branches = tree.Branches.items();
+  const int leaves = tree.LeafCount();
+  const int runs = live.Runs();
+  const auto rebuiltMatches = [&](const char* what) {
+    const QImage shown = PreviewWindow()->Surface()->GrabFrame(false);
+    Button("btnPreview1")->click();
+    Button("btnPreview2")->click();
+    EXPECT_EQ(shown, PreviewWindow()->Surface()->GrabFrame(false)) << what;
+    return shown;
+  };
+  const QImage before = rebuiltMatches("as grown");
+
+  QSlider* density = Density();
+  QTest::keyClick(density,
+                  density->value() < density->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
+  ASSERT_TRUE(WaitFor([&] { return live.Runs() > runs && !live.Busy(); }, 10000));
+  EXPECT_EQ(live.LastReach(), ChangeReach::Leaves);
+  EXPECT_NE(tree.LeafCount(), leaves);
+  EXPECT_TRUE(tree.Branches.items() == branches) << "the skeleton and skin stay as they were";
+  EXPECT_NE(rebuiltMatches("leaves"), before);
+
+  // A red leaf colour: no stage runs, the leaves turn red.
+  const int leafRuns = live.Runs();
+  const int leafCount = tree.LeafCount();
+  leafedit::SetColourDialogAnswerer([](const QColor&) { return QColor(230, 10, 10); });
+  main->findChild<leafedit::frmLeaf*>("frmLeaf")->findChild<QPushButton*>("colBtn0")->click();
+  leafedit::SetColourDialogAnswerer({});
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 10000));
+  EXPECT_EQ(live.Runs(), leafRuns);
+  EXPECT_EQ(tree.LeafCount(), leafCount);
+  const QImage red = rebuiltMatches("colour");
+  int redPixels = 0;
+  for (int y = 0; y < red.height(); ++y) {
+    for (int x = 0; x < red.width(); ++x) {
+      const QRgb p = red.pixel(x, y);
+      redPixels += qRed(p) > 60 && qGreen(p) * 3 < qRed(p) && qBlue(p) * 3 < qRed(p);
+    }
+  }
+  EXPECT_GT(redPixels, 500);
 }
 
 }  // namespace

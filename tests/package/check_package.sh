@@ -46,7 +46,7 @@ grep -qF "File Opened: $presets/$first.gtf" "$work/preset-log.txt" ||
 ! grep -q "NOT FOUND" "$work/preset-log.txt" || fail "the ready tree $first misses a picture"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6widgets6 libqt6openglwidgets6; do
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6opengl6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
@@ -17,6 +18,7 @@
 
 #include <QMatrix4x4>
 
+#include "app/controller_window.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
@@ -24,6 +26,7 @@
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "model/templates.h"
+#include "preview/frame_timing.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_surface.h"
 #include "preview/preview_textures.h"
@@ -261,6 +264,32 @@ TEST_F(PreviewGL, RefreshPreviewDrawsOnScreen) {
     const QImage shown = OnScreen();
     EXPECT_EQ(shown.pixel(3, shown.height() - 3) & 0xFFFFFF, f.shown & 0xFFFFFF) << f.fast;
   }
+}
+
+// A dear frame drawn a part at a time between the window's events shows, once complete, what
+// the frame drawn at once shows; a frame asked for meanwhile replaces it.
+TEST_F(PreviewGL, AFrameDrawnInPartsShowsWhatTheFrameDrawnAtOnceShows) {
+  main->NewFromPreset("English_Oak");
+  for (int step = 0; step < 3; ++step) {
+    main->Controller()->findChild<QPushButton*>(QString("btnCtrl%1").arg(step))->click();
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  PreviewSurface* surface = Window().Surface();
+  RefreshPreview(false);
+  const QImage atOnce = OnScreen();
+  int parts = 0;
+  PreviewFrameObserver().Drawn = [&](int64_t, int64_t) { ++parts; };
+  surface->DrawInParts(false);
+  EXPECT_TRUE(surface->DrawingInParts());
+  for (int wait = 0; wait < 400 && surface->DrawingInParts(); ++wait) QTest::qWait(10);
+  PreviewFrameObserver() = {};
+  EXPECT_FALSE(surface->DrawingInParts());
+  EXPECT_GT(parts, 2) << "a tree of 600,000 triangles is drawn in several parts";
+  EXPECT_EQ(OnScreen(), atOnce);
+
+  surface->DrawInParts(false);
+  RefreshPreview(true);
+  EXPECT_FALSE(surface->DrawingInParts());
 }
 
 // Where a model point lands in a frame of the given size with the current camera.

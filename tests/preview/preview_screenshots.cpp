@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "preview/preview_surface.h"
 #include "preview/preview_window.h"
 
 int main(int argc, char** argv) {
@@ -72,8 +74,19 @@ int main(int argc, char** argv) {
     if (frame) frame->resize(frame->size() - window->size() + QSize(width, height));
     if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "window not exposed\n");
     QTest::qWait(200);
+    // A frame drawn a part at a time reaches the screen once it is complete.
+    for (int waited = 0; window->Surface()->DrawingInParts() && waited < 20000; waited += 20) {
+      QTest::qWait(20);
+    }
     const QString path = out.filePath(QString::fromStdString(prefix + name));
-    if (!window->grab().save(path)) {
+    // The drawing surface is a native window of its own: what the screen shows of the window.
+    window->raise();
+    if (frame) frame->raise();
+    QTest::qWait(100);
+    const QPoint at = window->mapToGlobal(QPoint(0, 0));
+    const QPixmap shown =
+        window->screen()->grabWindow(0, at.x(), at.y(), window->width(), window->height());
+    if (!shown.save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       std::exit(2);
     }

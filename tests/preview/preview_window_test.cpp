@@ -31,7 +31,7 @@ class PreviewWindowTest : public testing::Test {
 
   void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* surface = window->Surface();
+    QWindow* surface = window->Surface();
     const QPointF local(x, y);
     QMouseEvent event(type, local, surface->mapToGlobal(local), button, buttons, modifiers);
     QApplication::sendEvent(surface, &event);
