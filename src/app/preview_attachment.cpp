@@ -23,16 +23,62 @@ namespace {
 class PreviewWindowPort : public desktop::PreviewPort {
  public:
   explicit PreviewWindowPort(desktop::FrmMain& main) : main_(main) {}
-  void ShowStage(int stage) override { ClickPreviewButton(main_.Tree(), main_.Ui(), stage); }
-  void ResetPreview() override { grove::ResetPreview(); }
+  void ShowStage(int stage) override {
+    // A window that opens anew holds nothing yet.
+    if (!PreviewOpen()) Forget();
+    ClickPreviewButton(main_.Tree(), main_.Ui(), stage);
+    if (stage == 2) {
+      leavesShown_ = true;
+    } else {
+      branchStage_ = stage;
+      leavesShown_ = false;
+    }
+  }
+  void ResetPreview() override {
+    grove::ResetPreview();
+    Forget();
+  }
   bool IsOpen() const override { return PreviewOpen(); }
   void SetLocked(bool locked) override {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
   }
+  void ShowAgain() override {
+    if (!PreviewOpen()) return;
+    const int branch = branchStage_;
+    const bool leaves = leavesShown_;
+    if (branch >= 0) ShowStage(branch);
+    if (leaves) ShowStage(2);
+  }
+  void SetRenderer(bool useOpenGL) override {
+    if (useOpenGL == grove::UseOpenGL()) return;
+    const bool open = PreviewOpen();
+    const int branch = branchStage_;
+    const bool leaves = leavesShown_;
+    ResetPreview();
+    SetUseOpenGL(useOpenGL);
+    if (!open) return;
+    if (branch >= 0) ShowStage(branch);
+    if (leaves) ShowStage(2);
+  }
 
  private:
+  void Forget() {
+    branchStage_ = -1;
+    leavesShown_ = false;
+  }
+
   desktop::FrmMain& main_;
+  // What the open window shows: the branch build (0 skeleton, 1 mesh, -1 none) and whether
+  // the leaves were built over it.
+  int branchStage_ = -1;
+  bool leavesShown_ = false;
 };
+
+// The host as attached; its scale follows the interface scale chosen at start-up.
+PreviewHost& AttachedHost() {
+  static PreviewHost host;
+  return host;
+}
 
 bool OpenGLContextsAvailable() {
   QOpenGLContext probe;
@@ -80,11 +126,17 @@ void AttachPreview(desktop::FrmMain& main) {
     desktop::SaveWindowPlacement(*frame, desktop::PlacementName(desktop::LayoutWindow::Preview),
                                  true);
   };
-  host.PixelsPerTwip = desktop::InterfaceScale * desktop::LogicalDpi() / desktop::TwipsPerInch;
-  host.FontScale = desktop::InterfaceScale;
   host.BoxTitle = desktop::ProgramTitle;
-  SetPreviewHost(std::move(host));
+  AttachedHost() = std::move(host);
+  UpdatePreviewScale();
   main.SetPreview(std::make_unique<PreviewWindowPort>(main));
+}
+
+void UpdatePreviewScale() {
+  PreviewHost& host = AttachedHost();
+  host.PixelsPerTwip = desktop::PixelsPerTwip();
+  host.FontScale = desktop::InterfaceScale();
+  SetPreviewHost(host);
 }
 
 }  // namespace grove

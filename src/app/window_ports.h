@@ -23,6 +23,11 @@ class PreviewPort {
   virtual void SetLocked(bool) {}
   // The preview window is open.
   virtual bool IsOpen() const { return false; }
+  // Builds again what the open window shows (after the colour variation it shows changed);
+  // nothing while it is closed.
+  virtual void ShowAgain() {}
+  // View > Renderer: later builds use this renderer; an open window is built again with it.
+  virtual void SetRenderer(bool) {}
 };
 
 class EditorPort {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/material_files.h"
+#include "preview/preview_lists.h"
 #include "treefile/image_files.h"
 
 namespace grove {
@@ -40,10 +41,9 @@ std::vector<uint8_t> BuildPreviewTexels(const QImage& picture, bool leaf) {
 namespace {
 
 QImage PictureFromTextureFile(const Tree& tree, int slot) {
-  if (tree.Variations.empty()) return {};
-  const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
-  if (UsedTexture(m).empty()) return {};
-  return QImage(QString::fromStdString(UsedTexture(m)));
+  const Material* m = PreviewMaterial(tree, slot);
+  if (!m || UsedTexture(*m).empty()) return {};
+  return QImage(QString::fromStdString(UsedTexture(*m)));
 }
 
 PreviewPictureSource& Source() {

@@ -4,7 +4,9 @@
 #include <QImageReader>
 
 #include "editors/leaf/leaf_bindings.h"
+#include "model/material_files.h"
 #include "model/user_interface.h"
+#include "model/variation_edits.h"
 
 namespace grove::leafedit {
 
@@ -49,10 +51,13 @@ PixelImage ToPixelImage(const QImage& picture) {
   return image;
 }
 
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder) {
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder, int variation) {
   TextureLoad result;
-  if (tree.Variations.empty()) return result;
-  Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  if (variation < 0 || static_cast<std::size_t>(variation) >= tree.Variations.size()) {
+    return result;
+  }
+  Material& m = tree.Variations[static_cast<std::size_t>(variation)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const std::string found = FindFile(tree, ui, m.TextureFile, "File");
   if (found.empty()) {
     m.TextureLoaded = false;
@@ -74,6 +79,19 @@ TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder)
     result.pngExists = info.exists() && info.isFile();
   }
   return result;
+}
+
+void ProbeTextures(Tree& tree, int shown) {
+  const int count = VariationCount(tree);
+  for (int v = 0; v < count; ++v) {
+    if (v == shown) continue;
+    for (const int slot : {LeafSlot, TrunkSlot}) {
+      Material& m =
+          tree.Variations[static_cast<std::size_t>(v)].Materials[static_cast<std::size_t>(slot)];
+      const std::string& file = UsedTexture(m);
+      m.TextureLoaded = !file.empty() && QImageReader(QString::fromStdString(file)).canRead();
+    }
+  }
 }
 
 }  // namespace grove::leafedit

@@ -43,6 +43,13 @@ struct TextureLoad {
 // material falls back to its plain colour; the stored path stays as it is, so that a file
 // that is missing now is still named when the tree is saved (only picking or clearing a
 // texture replaces it). A file that exists but cannot be decoded is reported in the log.
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder);
+// The material is that of the colour variation given (the first one unless named).
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, QImage& holder, int variation = 0);
+
+// For every colour variation but `shown`: the Leaf and Trunk materials count as loaded
+// exactly when their texture file is there and names a picture the reader knows (the
+// picture itself is read when the variation is shown). So showing another variation loads
+// its pictures without changing any parameter.
+void ProbeTextures(Tree& tree, int shown);
 
 }  // namespace grove::leafedit

@@ -1,20 +1,25 @@
 #include "editors/leaf/leaf_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "editors/leaf/bark_preview_box.h"
 #include "editors/leaf/colour_dialog.h"
 #include "editors/leaf/leaf_bindings.h"
 #include "editors/leaf/leaf_outline_box.h"
+#include "editors/text_question.h"
 #include "model/geometry.h"
 #include "model/user_interface.h"
+#include "model/variation_edits.h"
 #include "treefile/image_files.h"
+#include "treefile/tree_file.h"
 
 namespace grove::leafedit {
 namespace {
@@ -77,7 +82,7 @@ QSlider* frmLeaf::AddSlider(int index, const char* tag, QRect place, int minimum
       StoreControl(slider);
     } else if (followDrags_) {
       // The tree follows the drag; the change settles on release.
-      const SliderField f = SliderFieldFor(tree_, TagKey(TagOf(slider)));
+      const SliderField f = SliderFieldFor(tree_, TagKey(TagOf(slider)), variation_);
       if (f.field) *f.field = slider->value() / f.scale;
       Report(ChangeCaption(TagOf(slider)), false);
     }
@@ -199,13 +204,119 @@ void frmLeaf::BuildControls() {
   AddLabel("lbl58", "Ambient", Twips(2280, 4230, 615, 240));
   AddSlider(11, "trdiffuse", Twips(2880, 3930, 1095, 240), 0, 100, 5, 10);
   AddSlider(12, "trambient", Twips(2880, 4230, 1095, 240), 0, 100, 5, 10);
+
+  // The colour variation the material controls above edit.
+  auto* line3 = new QFrame(this);
+  line3->setObjectName("Line3");
+  line3->setFrameShape(QFrame::HLine);
+  line3->setGeometry(Twips(120, 4560, 5160, 15));
+  AddLabel("lblVariation", "Colour Variation:", Twips(120, 4665, 1215, 240));
+  cboVariation_ = new QComboBox(this);
+  cboVariation_->setObjectName("cboVariation");
+  cboVariation_->setGeometry(Twips(1320, 4650, 1815, 270));
+  cboVariation_->setToolTip(
+      "The colour variation (a season) whose leaf and bark the controls above edit and the "
+      "preview shows");
+  connect(cboVariation_, &QComboBox::activated, this, [this](int v) { ChooseVariation(v); });
+  AddButton("btnVariationAdd", "Add...", "vaadd", Twips(3240, 4650, 615, 270))
+      ->setToolTip("Add a colour variation: a copy of the shown one under a new name");
+  AddButton("btnVariationRename", "Rename...", "varename", Twips(3900, 4650, 735, 270))
+      ->setToolTip("Rename the shown colour variation");
+  AddButton("btnVariationDelete", "Delete", "vadelete", Twips(4680, 4650, 600, 270))
+      ->setToolTip("Delete the shown colour variation (a tree keeps at least one)");
 }
 
 void frmLeaf::UpdateAll() {
+  variation_ = std::clamp(variation_, 0, std::max(VariationCount(tree_) - 1, 0));
+  pctLeaf_->SetVariation(variation_);
+  pctTrunk_->SetVariation(variation_);
+  SetVariationList();
   pctLeaf_->ResetEditor();
+  ProbeTextures(tree_, variation_);
   LoadLeafImage();
   LoadBranchImage();
   UpdateForm("");
+}
+
+void frmLeaf::ShowVariation(int v) {
+  variation_ = v;
+  UpdateAll();
+}
+
+void frmLeaf::SetVariationList() {
+  const QSignalBlocker quiet(cboVariation_);
+  cboVariation_->clear();
+  for (int v = 0; v < VariationCount(tree_); ++v) {
+    cboVariation_->addItem(
+        QString::fromStdString(tree_.Variations[static_cast<std::size_t>(v)].VariationName));
+  }
+  cboVariation_->setCurrentIndex(variation_);
+  findChild<QPushButton*>("btnVariationDelete")->setEnabled(VariationCount(tree_) > 1);
+}
+
+void frmLeaf::ChooseVariation(int v) {
+  if (v == variation_ || v < 0 || v >= VariationCount(tree_)) return;
+  // The pictures of the chosen variation load; the parameters stay as they are.
+  variation_ = v;
+  pctLeaf_->SetVariation(v);
+  pctTrunk_->SetVariation(v);
+  LoadLeafImage();
+  LoadBranchImage();
+  UpdateForm("");
+  emit VariationChosen(v);
+}
+
+std::optional<std::string> frmLeaf::AskVariationName(const std::string& prompt,
+                                                     const std::string& title, std::string initial,
+                                                     int v) {
+  for (;;) {
+    const std::optional<std::string> answer = editors::AskText(this, prompt, title, initial);
+    if (!answer || answer->empty()) return std::nullopt;
+    const std::string problem = VariationNameProblem(tree_, *answer, v);
+    if (problem.empty()) return answer;
+    ui_.ShowWarning(problem);
+    initial = *answer;
+  }
+}
+
+void frmLeaf::AddVariation() {
+  if (VariationCount(tree_) >= MaxLoadedVariations) {
+    ui_.ShowWarning("A tree holds at most " + std::to_string(MaxLoadedVariations) +
+                    " colour variations.");
+    return;
+  }
+  const std::optional<std::string> name = AskVariationName(
+      "Name of the new colour variation (a copy of " +
+          tree_.Variations[static_cast<std::size_t>(variation_)].VariationName + "):",
+      "Add Colour Variation", NewVariationName(tree_), -1);
+  if (!name) return;
+  const int added = grove::AddVariation(tree_, variation_, *name);
+  variation_ = added;
+  UpdateAll();
+  Report(ChangeCaption("vaadd"), true);
+  emit VariationChosen(added);
+}
+
+void frmLeaf::RenameVariation() {
+  const std::string& current = tree_.Variations[static_cast<std::size_t>(variation_)].VariationName;
+  const std::optional<std::string> name =
+      AskVariationName("New name for the colour variation " + current + ":",
+                       "Rename Colour Variation", current, variation_);
+  if (!name || *name == current) return;
+  grove::RenameVariation(tree_, variation_, *name);
+  SetVariationList();
+  Report(ChangeCaption("varename"), true);
+}
+
+void frmLeaf::DeleteVariation() {
+  if (!grove::DeleteVariation(tree_, variation_)) {
+    ui_.ShowWarning("Cannot delete the only colour variation - a tree must have at least one!");
+    return;
+  }
+  variation_ = std::max(variation_ - 1, 0);
+  UpdateAll();
+  Report(ChangeCaption("vadelete"), true);
+  emit VariationChosen(variation_);
 }
 
 void frmLeaf::UpdateForm(const std::string& ctrlCode) {
@@ -220,23 +331,23 @@ void frmLeaf::UpdateForm(const std::string& ctrlCode) {
 }
 
 void frmLeaf::UpdateCtrl(QWidget* control) {
-  if (tree_.Variations.empty()) return;
+  if (static_cast<std::size_t>(variation_) >= tree_.Variations.size()) return;
   const std::string key = TagKey(TagOf(control));
   const QSignalBlocker quiet(control);
   if (auto* slider = qobject_cast<QSlider*>(control)) {
-    const SliderField f = SliderFieldFor(tree_, key);
+    const SliderField f = SliderFieldFor(tree_, key, variation_);
     if (f.field) {
       slider->setValue(SliderPosition(*f.field, f.scale, slider->minimum(), slider->maximum()));
     }
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    if (bool* flag = CheckFieldFor(tree_, key)) {
+    if (bool* flag = CheckFieldFor(tree_, key, variation_)) {
       box->setChecked(*flag);
     } else if (key == "lfusepng") {
-      box->setChecked(!LeafMaterial(tree_).PNGFile.empty());
+      box->setChecked(!LeafMaterial(tree_, variation_).PNGFile.empty());
     }
   } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
-    const Material* m = key == "lffilename"   ? &LeafMaterial(tree_)
-                        : key == "trfilename" ? &TrunkMaterial(tree_)
+    const Material* m = key == "lffilename"   ? &LeafMaterial(tree_, variation_)
+                        : key == "trfilename" ? &TrunkMaterial(tree_, variation_)
                                               : nullptr;
     if (m) {
       text->setText(QString::fromStdString(TextureFileText(*m)));
@@ -248,21 +359,26 @@ void frmLeaf::UpdateCtrl(QWidget* control) {
                            : QString());
     }
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-    if (key == "lfcolour") ShowPackedColour(button, PackColour(LeafMaterial(tree_).PlainColour));
-    if (key == "trcolour") ShowPackedColour(button, PackColour(TrunkMaterial(tree_).PlainColour));
+    if (key == "lfcolour") {
+      ShowPackedColour(button, PackColour(LeafMaterial(tree_, variation_).PlainColour));
+    }
+    if (key == "trcolour") {
+      ShowPackedColour(button, PackColour(TrunkMaterial(tree_, variation_).PlainColour));
+    }
   }
 }
 
 void frmLeaf::StoreControl(QWidget* control) {
   const std::string key = TagKey(TagOf(control));
   if (auto* slider = qobject_cast<QSlider*>(control)) {
-    const SliderField f = SliderFieldFor(tree_, key);
+    const SliderField f = SliderFieldFor(tree_, key, variation_);
     if (f.field) *f.field = slider->value() / f.scale;
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    if (bool* flag = CheckFieldFor(tree_, key)) {
+    if (bool* flag = CheckFieldFor(tree_, key, variation_)) {
       *flag = box->isChecked();
-    } else if (key == "lfusepng" && !tree_.Variations.empty()) {
-      Material& leaf = LeafMaterial(tree_);
+    } else if (key == "lfusepng" &&
+               static_cast<std::size_t>(variation_) < tree_.Variations.size()) {
+      Material& leaf = LeafMaterial(tree_, variation_);
       if (!box->isChecked()) {
         leaf.PNGFile.clear();
       } else if (const auto png = PngFileFor(leaf.TextureFile)) {
@@ -287,17 +403,21 @@ void frmLeaf::UpdateSliderValue(QSlider* slider) {
 }
 
 void frmLeaf::HandleButtonClick(QAbstractButton* button) {
-  if (tree_.Variations.empty()) return;
+  if (static_cast<std::size_t>(variation_) >= tree_.Variations.size()) return;
   const std::string tag = TagOf(button);
+  // The variation row reports its own changes.
+  if (tag == "vaadd") return AddVariation();
+  if (tag == "varename") return RenameVariation();
+  if (tag == "vadelete") return DeleteVariation();
   if (tag == "lfloadimage") {
     ChooseTexture(LeafSlot);
   } else if (tag == "trloadimage") {
     ChooseTexture(TrunkSlot);
   } else if (tag == "lfclearimage") {
-    LeafMaterial(tree_).TextureFile.clear();
+    LeafMaterial(tree_, variation_).TextureFile.clear();
     LoadLeafImage();
   } else if (tag == "trclearimage") {
-    TrunkMaterial(tree_).TextureFile.clear();
+    TrunkMaterial(tree_, variation_).TextureFile.clear();
     LoadBranchImage();
   } else if (tag == "lfcolour") {
     ChoosePlainColour(LeafSlot, static_cast<QPushButton*>(button));
@@ -305,7 +425,7 @@ void frmLeaf::HandleButtonClick(QAbstractButton* button) {
     ChoosePlainColour(TrunkSlot, static_cast<QPushButton*>(button));
   } else if (tag == "lfcalculate" || tag == "trcalculate") {
     const bool leaf = tag == "lfcalculate";
-    Material& m = leaf ? LeafMaterial(tree_) : TrunkMaterial(tree_);
+    Material& m = leaf ? LeafMaterial(tree_, variation_) : TrunkMaterial(tree_, variation_);
     if (!m.TextureLoaded) return;
     m.PlainColour =
         AverageColour(ui_, ToPixelImage(leaf ? pictures_.leaf : pictures_.trunk), leaf ? 0.1 : 0);
@@ -320,7 +440,8 @@ void frmLeaf::HandleButtonClick(QAbstractButton* button) {
 }
 
 void frmLeaf::ChooseTexture(int slot) {
-  Material& m = tree_.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  Material& m = tree_.Variations[static_cast<std::size_t>(variation_)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const std::string path = ui_.ShowOpenDialog(m.TextureFile, ImageFilter);
   if (path.empty()) return;
   // A file that is no picture is reported and changes nothing: the old texture stays.
@@ -339,7 +460,8 @@ void frmLeaf::ChooseTexture(int slot) {
 }
 
 void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
-  Material& m = tree_.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  Material& m = tree_.Variations[static_cast<std::size_t>(variation_)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const int32_t start = PackColour(m.PlainColour);
   const int32_t chosen = ChooseColour(this, start);
   // A cancelled dialog returns the start colour: the field keeps its exact fractions.
@@ -353,7 +475,7 @@ void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
 }
 
 void frmLeaf::LoadLeafImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, LeafSlot, pictures_.leaf);
+  const TextureLoad load = LoadTexture(tree_, ui_, LeafSlot, pictures_.leaf, variation_);
   leafCalculate_->setEnabled(load.loaded);
   if (load.loaded) usePng_->setEnabled(load.pngExists);
   UpdateForm("lffilename");
@@ -361,7 +483,7 @@ void frmLeaf::LoadLeafImage() {
 }
 
 void frmLeaf::LoadBranchImage() {
-  const TextureLoad load = LoadTexture(tree_, ui_, TrunkSlot, pictures_.trunk);
+  const TextureLoad load = LoadTexture(tree_, ui_, TrunkSlot, pictures_.trunk, variation_);
   trunkCalculate_->setEnabled(load.loaded);
   DrawBranchPreview();
   UpdateForm("trfilename");
