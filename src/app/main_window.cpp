@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "app/about_window.h"
@@ -262,11 +263,12 @@ void FrmMain::PlaceChildWindow(QWidget& frame, LayoutWindow window, bool withSiz
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) {
+    std::erase_if(firstRunPlaced_, [](const FirstRunPlaced& placed) { return !placed.Frame; });
     const QSize area = mdiArea_->viewport()->size();
-    const LayoutSizes sizes = FirstRunSizes();
+    const LayoutSizes sizes = firstRunPlaced_.empty() ? LayoutSizes() : FirstRunSizes();
     for (FirstRunPlaced& placed : firstRunPlaced_) {
       // A window the user moved or resized stays where it is.
-      if (!placed.Frame || placed.Frame->geometry() != placed.Place) continue;
+      if (placed.Frame->geometry() != placed.Place) continue;
       const QRect place = FirstRunPlacement(placed.Window, area, sizes);
       placed.Frame->move(place.topLeft());
       if (placed.WithSize) placed.Frame->resize(place.size());
@@ -444,10 +446,17 @@ void FrmMain::RefreshAfterLoad() {
   if (leafEditor_) leafEditor_->RefreshAfterLoad();
   live_->TreeReplaced();
   history_->StartFresh();
+  growAgain_ = {reached, previewWasOpen};
+}
+
+void FrmMain::GrowAgainAfterLoad() {
+  const GrowAgain again = std::exchange(growAgain_, GrowAgain{});
   // With Auto or Live the new tree grows at once to the step the old one had reached, and
   // shows in the preview with Auto or where the preview was open.
-  if (controller_ && reached > 0 && (controller_->AutoTicked() || live_->Enabled())) {
-    controller_->Grow(reached, controller_->AutoTicked() || previewWasOpen);
+  if (!controller_ || again.Step == 0) return;
+  const bool autoPreview = controller_->AutoTicked();
+  if (autoPreview || live_->Enabled()) {
+    controller_->Grow(again.Step, autoPreview || again.PreviewWasOpen);
   }
 }
 
@@ -480,13 +489,16 @@ void FrmMain::NewFile() {
     BuildDefaultTree(tree_);
     if (controller_) controller_->NewSeed();
     RefreshAfterLoad();
+    GrowAgainAfterLoad();
   });
 }
 
 bool FrmMain::LoadTree(const std::string& path, bool asNewTree) {
   // A ready tree is loaded with its pictures from its own folder.
+  growAgain_ = {};
   if (!OpenTreeFile(tree_, ui_, path, asNewTree)) return false;
   if (asNewTree) MarkAsNewTree(tree_);
+  GrowAgainAfterLoad();
   return true;
 }
 

@@ -103,8 +103,11 @@ class FrmMain : public QMainWindow {
 
   // After a tree file was loaded: closes the preview, shows the seed, sets the controller
   // back to its first step, refreshes the editors and starts a fresh edit history. Every
-  // way of putting a new tree into the record ends here.
+  // way of putting a new tree into the record ends here (and then in GrowAgainAfterLoad).
   void RefreshAfterLoad();
+  // Once a load has finished (its log line written, a ready tree without its file name):
+  // with Auto or Live ticked, grows the new tree to the step the old one had reached.
+  void GrowAgainAfterLoad();
   // After an undo or a redo: the seed and both editors show the parameters again; the
   // generated model and the controller's step stay.
   void RefreshAfterEdit();
@@ -191,6 +194,12 @@ class FrmMain : public QMainWindow {
   bool exportReady_ = false;
   bool tabbedEditors_ = false;
   QPointer<EditorTabs> editorTabs_;
+  // What RefreshAfterLoad saw of the old tree: the step it had reached, the preview open.
+  struct GrowAgain {
+    int Step = 0;
+    bool PreviewWasOpen = false;
+  };
+  GrowAgain growAgain_;
   // The windows the first-run layout placed, with where it put them.
   struct FirstRunPlaced {
     QPointer<QWidget> Frame;
