@@ -104,6 +104,7 @@ TEST(FirstRunLayout, ScaleAndEditorsFollowTheScreen) {
   } cases[] = {
       {QSize(1280, 720), 1, 1.15, false},
       {QSize(1366, 768), 1, 1.20, false},
+      {QSize(1280, 1024), 1, 1.20, false},
       {QSize(1920, 1080), 1, 1.75, false},
       {QSize(2560, 1440), 1, 2.00, false},
       // A screen of twice the pixels that the toolkit already doubles: no more on top.
