@@ -18,7 +18,6 @@
 #include "app/settings_store.h"
 #include "app/twips.h"
 #include "app/window_ports.h"
-#include "export/pov_export.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
@@ -120,6 +119,10 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
     SetWorkThreads(threads);
     WriteThreadSetting(threads);
   });
+  // Beside the Live box: every step at once.
+  btnGrow_ = Place(new QPushButton("Grow"), client, "btnGrow", 1920, 2400, 735, 375);
+  btnGrow_->setToolTip("Grow the whole tree: skeleton, skin and leaves in turn (Ctrl+G)");
+  connect(btnGrow_, &QPushButton::clicked, this, [this] { btnGrow_Click(); });
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = "btnPreview" + QByteArray::number(i);
     btnPreview_[i] =
@@ -169,6 +172,10 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   SetControllerEnabled(0);
 }
 
+QSizeF FrmControl::ClientSizeTwips() {
+  return {ClientWidth, ClientHeight};
+}
+
 FrmControl::~FrmControl() {
   // The seed box would report its edit as the focus leaves it while the windows go.
   txtTreeSeed_->disconnect(this);
@@ -193,6 +200,11 @@ void FrmControl::ApplyEnabledStates() {
   tckAutoPreview_->setEnabled(!locked_);
   spnThreads_->setEnabled(!locked_);
   tckLive_->setEnabled(!locked_);
+  btnGrow_->setEnabled(!locked_);
+}
+
+bool FrmControl::AutoTicked() const {
+  return tckAutoPreview_->isChecked();
 }
 
 bool FrmControl::LiveTicked() const {
@@ -260,7 +272,36 @@ void FrmControl::ShowProgress(const ProgressState& progress) {
 }
 
 void FrmControl::btnCtrl_Click(int index) {
-  main_.RunExclusive("btnCtrl_Click", [this, index] { RunStep(index); });
+  main_.RunExclusive("btnCtrl_Click",
+                     [this, index] { RunStep(index, tckAutoPreview_->isChecked()); });
+}
+
+void FrmControl::btnGrow_Click() {
+  main_.RunExclusive("btnGrow_Click", [this] { Grow(3, tckAutoPreview_->isChecked()); });
+}
+
+void FrmControl::ClickGrow() {
+  if (btnGrow_->isEnabled()) btnGrow_->click();
+}
+
+void FrmControl::Grow(int upTo, bool preview) {
+  const grove::Tree& tree = main_.Tree();
+  int reached = 0;
+  for (int i = 0; i < std::min(upTo, 3); ++i) {
+    // Whether the tree has leaves is known once the skeleton's copy rules have run.
+    if (i == 2 && !TreeHasLeaves(tree)) break;
+    if (!RunStep(i, false)) break;
+    reached = i + 1;
+  }
+  if (!preview || reached == 0) return;
+  // The preview shows what the buttons would have left in it: the skeleton, or the skin
+  // with the leaves over it.
+  if (reached == 1) {
+    ClickPreviewButton(0);
+    return;
+  }
+  ClickPreviewButton(1);
+  if (reached == 3) ClickPreviewButton(2);
 }
 
 void FrmControl::btnPreview_Click(int index) {
@@ -271,10 +312,9 @@ void FrmControl::ClickPreviewButton(int index) {
   if (PreviewPort* preview = main_.Preview()) preview->ShowStage(index);
 }
 
-void FrmControl::RunStep(int index) {
+bool FrmControl::RunStep(int index, bool preview) {
   grove::Tree& tree = main_.Tree();
   UserInterface& ui = main_.Ui();
-  const bool autoPreview = tckAutoPreview_->isChecked();
   // How long the stage itself takes, without the preview: what a live run would repeat.
   QElapsedTimer clock;
   const auto stageRan = [&] {
@@ -287,36 +327,35 @@ void FrmControl::RunStep(int index) {
       if (!CreateSkeleton(tree, ui)) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
-        return;
+        return false;
       }
       stageRan();
-      if (autoPreview) ClickPreviewButton(0);
+      if (preview) ClickPreviewButton(0);
       SetControllerEnabled(1);
-      break;
+      return true;
     case 1:
       clock.start();
       SkinBranches(tree, ui);
       stageRan();
-      if (autoPreview) ClickPreviewButton(1);
+      if (preview) ClickPreviewButton(1);
       SetControllerEnabled(2);
-      break;
+      return true;
     case 2:
       if (!TreeHasLeaves(tree)) {
         ui.ShowWarning(std::string(NoLeavesWarning));
-        return;
+        return false;
       }
       clock.start();
       GenerateLeaves(tree, ui);
       BuildLeafMeshes(tree, ui);
       stageRan();
-      if (autoPreview) ClickPreviewButton(2);
+      if (preview) ClickPreviewButton(2);
       SetControllerEnabled(3);
-      break;
+      return true;
     case 3:
-      OutputPOVFile(tree, ui);
-      break;
+      return main_.ExportToLibrary();
     default:
-      break;
+      return false;
   }
 }
 

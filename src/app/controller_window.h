@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QSizeF>
 #include <array>
 
 #include "app/child_window.h"
@@ -34,6 +35,9 @@ class FrmControl : public ChildWindow {
   explicit FrmControl(FrmMain& main);
   ~FrmControl() override;
 
+  // The size of the window's client area in twips, inside its frame.
+  static QSizeF ClientSizeTwips();
+
   // Step 0 nothing generated, 1 skeleton, 2 skinned, 3 leaves: step button i is enabled
   // when the step is at least i, preview button i - 1 when it is at least i, and the main
   // window's File > Export submenu follows the export button.
@@ -52,6 +56,14 @@ class FrmControl : public ChildWindow {
   // costs few paints.
   void ShowProgress(const ProgressState& progress);
   void ClickPreviewButton(int index);
+  // Runs the steps in turn up to step `upTo` (3: skeleton, skin and leaves) through the same
+  // code as the step buttons, then (when `preview`) shows the result in the preview once.
+  // It stops where a step is refused; a tree without leaves grows up to its skin, without
+  // the warning its "Generate Leaves" gives. Call it inside FrmMain::RunExclusive.
+  void Grow(int upTo, bool preview);
+  // The Grow button, pressed when it is enabled (Ctrl+G).
+  void ClickGrow();
+  bool AutoTicked() const;
   // The "Live" box: each change of the parameters runs the steps again (kept in the
   // settings); beside it, whether the preview follows.
   bool LiveTicked() const;
@@ -64,8 +76,10 @@ class FrmControl : public ChildWindow {
  private:
   void btnCtrl_Click(int index);
   void btnPreview_Click(int index);
+  void btnGrow_Click();
   void txtTreeSeed_Change(const QString& text);
-  void RunStep(int index);
+  // One step, with its preview when `preview`; false when the step was refused.
+  bool RunStep(int index, bool preview);
   void ApplyEnabledStates();
 
   FrmMain& main_;
@@ -79,6 +93,7 @@ class FrmControl : public ChildWindow {
   QLabel* lblLiveStatus_;
   std::array<QPushButton*, 4> btnCtrl_{};
   std::array<QPushButton*, 3> btnPreview_{};
+  QPushButton* btnGrow_;
   QLineEdit* txtProgress_;
   QProgressBar* barProgress_;
   QElapsedTimer sincePaint_;  // since the progress was last painted

@@ -12,6 +12,11 @@ FileDialogAnswerer& Answerer() {
   return answerer;
 }
 
+FolderDialogAnswerer& FolderAnswerer() {
+  static FolderDialogAnswerer answerer;
+  return answerer;
+}
+
 QString TranslatePatterns(const QString& patterns) {
   QStringList out;
   for (QString p : patterns.split(';', Qt::SkipEmptyParts)) {
@@ -92,6 +97,17 @@ std::string RunFileDialog(QWidget* parent, bool save, const std::string& initial
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? std::string() : files.front().toStdString();
+}
+
+void SetFolderDialogAnswerer(FolderDialogAnswerer answerer) {
+  FolderAnswerer() = std::move(answerer);
+}
+
+std::string RunFolderDialog(QWidget* parent, const QString& title,
+                            const std::string& initialFolder) {
+  const FolderDialogRequest request{title, QString::fromStdString(initialFolder)};
+  if (FolderAnswerer()) return FolderAnswerer()(request).toStdString();
+  return QFileDialog::getExistingDirectory(parent, title, request.initialFolder).toStdString();
 }
 
 }  // namespace grove::desktop

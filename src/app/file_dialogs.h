@@ -40,4 +40,15 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer);
 std::string RunFileDialog(QWidget* parent, bool save, const std::string& initialName,
                           const std::string& filter);
 
+// The folder dialog, answered by tests as the file dialogs are.
+struct FolderDialogRequest {
+  QString title;
+  QString initialFolder;
+};
+using FolderDialogAnswerer = std::function<QString(const FolderDialogRequest&)>;
+void SetFolderDialogAnswerer(FolderDialogAnswerer answerer);
+// The chosen folder, or empty when the user cancels.
+std::string RunFolderDialog(QWidget* parent, const QString& title,
+                            const std::string& initialFolder);
+
 }  // namespace grove::desktop

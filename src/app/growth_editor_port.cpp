@@ -17,28 +17,38 @@ namespace grove::desktop {
 
 namespace {
 
+constexpr const char* Title = "Growth Settings";
+
 class GrowthEditorPort : public EditorPort {
  public:
   explicit GrowthEditorPort(FrmMain& main) : main_(main) {}
 
   void Show() override {
-    if (frame_) {
-      frame_->showNormal();
-      main_.MdiArea()->setActiveSubWindow(frame_);
+    if (form_) {
+      if (frame_) {
+        frame_->showNormal();
+        main_.MdiArea()->setActiveSubWindow(frame_);
+      } else {
+        main_.ShowEditorPage(form_, Title, LayoutWindow::GrowthSettings);
+      }
       return;
     }
     // While closed the window keeps nothing: it is built anew from the tree.
-    frame_ = new ChildWindow("frmIterations", true, true);
-    frame_->setWindowTitle("Growth Settings");
-    const growth::WindowScale scale{InterfaceScale * LogicalDpi() / TwipsPerInch, InterfaceScale};
+    const growth::WindowScale scale{PixelsPerTwip(), InterfaceScale()};
     form_ = new growth::FrmIterations(main_.Tree(), main_.Ui(), scale);
+    form_->setEnabled(!locked_);
+    reports_.HandTo(*form_);
+    if (main_.TabbedEditors()) {
+      main_.ShowEditorPage(form_, Title, LayoutWindow::GrowthSettings);
+      return;
+    }
+    frame_ = new ChildWindow("frmIterations", true, true);
+    frame_->setWindowTitle(Title);
     frame_->setWidget(form_);
     main_.MdiArea()->addSubWindow(frame_);
     main_.PlaceChildWindow(*frame_, LayoutWindow::GrowthSettings, true);
     frame_->setFixedSize(
         TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips));
-    form_->setEnabled(!locked_);
-    reports_.HandTo(*form_);
     frame_->show();
   }
 

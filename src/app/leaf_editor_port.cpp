@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -12,6 +14,8 @@
 #include "editors/leaf/leaf_bindings.h"
 #include "editors/leaf/leaf_pictures.h"
 #include "editors/leaf/leaf_window.h"
+#include "model/variation_edits.h"
+#include "preview/preview_lists.h"
 #include "preview/preview_textures.h"
 
 namespace grove::desktop {
@@ -25,34 +29,50 @@ class LeafEditorPort : public EditorPort {
       : main_(main), pictures_(std::make_shared<leafedit::LeafPictures>()) {
     // The preview takes the pictures the editor loaded, so that a texture picked here shows
     // in the next preview build without saving the tree.
+    // They are the pictures of the variation the preview shows, as the editor edits it.
     std::weak_ptr<leafedit::LeafPictures> pictures = pictures_;
     SetPreviewPictureSource([pictures](const grove::Tree& tree, int slot) -> QImage {
       const auto held = pictures.lock();
-      if (!held || tree.Variations.empty()) return {};
-      const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
-      if (!m.TextureLoaded) return {};
+      const Material* m = PreviewMaterial(tree, slot);
+      if (!held || !m || !m->TextureLoaded) return {};
       return held->ForSlot(slot);
     });
+    SetPreviewVariation(0);
   }
   ~LeafEditorPort() override {
     SetPreviewPictureSource({});
     // The window draws from the pictures held here.
     delete window_.data();
+    delete form_.data();
   }
 
   void Show() override {
-    if (window_) {
-      window_->showNormal();
-      main_.MdiArea()->setActiveSubWindow(window_);
+    if (form_) {
+      if (window_) {
+        window_->showNormal();
+        main_.MdiArea()->setActiveSubWindow(window_);
+      } else {
+        main_.ShowEditorPage(form_, form_->windowTitle(), LayoutWindow::LeafEditor);
+      }
       return;
     }
-    window_ = new ChildWindow(PlacementName, false, true);
     leafedit::WindowScale scale;
     scale.pixelsPerTwip = TwipsToPixels(14400) / 14400.0;
     // "Small Fonts" 6.75 point was a narrow font; the interface font is wider, so a smaller
     // size keeps every caption inside its design width.
     scale.smallFont = ScaledFont(5.75);
     form_ = new leafedit::frmLeaf(main_.Tree(), main_.Ui(), *pictures_, scale);
+    form_->setEnabled(!locked_);
+    form_->SetVariation(shown_);
+    QObject::connect(form_, &leafedit::frmLeaf::VariationChosen, form_,
+                     [this](int v) { ShowInPreview(v); });
+    if (main_.TabbedEditors()) {
+      main_.ShowEditorPage(form_, form_->windowTitle(), LayoutWindow::LeafEditor);
+      form_->UpdateAll();
+      reports_.HandTo(*form_);
+      return;
+    }
+    window_ = new ChildWindow(PlacementName, false, true);
     window_->setWidget(form_);
     window_->setWindowTitle(form_->windowTitle());
     main_.MdiArea()->addSubWindow(window_);
@@ -71,26 +91,48 @@ class LeafEditorPort : public EditorPort {
   void SetFollowDrags(bool follow) override { reports_.SetFollowDrags(follow, form_.data()); }
 
   void RefreshAfterLoad() override {
+    // A new tree shows its first variation.
+    shown_ = 0;
+    SetPreviewVariation(0);
     if (form_) {
-      form_->UpdateAll();
+      form_->ShowVariation(0);
       return;
     }
     // Closed: the pictures still follow the new tree for the preview.
-    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, *pictures_);
-    leafedit::LoadTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, *pictures_);
+    grove::Tree& tree = main_.Tree();
+    leafedit::ProbeTextures(tree, 0);
+    leafedit::LoadTexture(tree, main_.Ui(), leafedit::LeafSlot, *pictures_, 0);
+    leafedit::LoadTexture(tree, main_.Ui(), leafedit::TrunkSlot, *pictures_, 0);
   }
 
   void RefreshAfterEdit() override {
+    // The variation shown stays while it exists (an undone addition takes it away); the
+    // pictures come from those read lately, without reading a file again.
+    const int shown = std::min(shown_, std::max(VariationCount(main_.Tree()) - 1, 0));
     if (form_) {
-      form_->RefreshAfterEdit();
-      return;
+      form_->RefreshAfterEdit(shown);
+    } else {
+      leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, *pictures_, shown);
+      leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, *pictures_, shown);
     }
-    leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::LeafSlot, *pictures_);
-    leafedit::RecallTexture(main_.Tree(), main_.Ui(), leafedit::TrunkSlot, *pictures_);
+    if (shown != shown_) ShowInPreview(shown);
+  }
+
+  // The preview shows variation v from now on; an open preview is built again with it.
+  void ShowInPreview(int v) {
+    shown_ = v;
+    SetPreviewVariation(v);
+    QTimer::singleShot(0, &main_, [&main = main_] {
+      if (PreviewPort* preview = main.Preview(); preview && preview->IsOpen()) {
+        main.RunExclusive("ShowVariation", [preview] { preview->ShowAgain(); });
+      }
+    });
   }
 
   void SetLocked(bool locked) override {
+    locked_ = locked;
     if (window_) window_->setEnabled(!locked);
+    if (form_) form_->setEnabled(!locked);
   }
 
  private:
@@ -99,6 +141,8 @@ class LeafEditorPort : public EditorPort {
   QPointer<ChildWindow> window_;
   QPointer<leafedit::frmLeaf> form_;
   EditorReports reports_;
+  bool locked_ = false;
+  int shown_ = 0;  // the colour variation the editor edits and the preview shows
 };
 
 }  // namespace

@@ -1,18 +1,25 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "app/about_window.h"
 #include "app/controller_window.h"
+#include "app/editor_tabs.h"
 #include "app/gltf_export_dialog.h"
+#include "app/library_folder.h"
 #include "app/live_regeneration.h"
 #include "app/message_boxes.h"
 #include "app/message_window.h"
@@ -42,6 +49,7 @@ FrmMain::FrmMain(grove::Tree& tree, bool useOpenGL)
   mdiArea_ = new QMdiArea;
   mdiArea_->setBackground(QColor(112, 112, 112));
   setCentralWidget(mdiArea_);
+  mdiArea_->viewport()->installEventFilter(this);
   history_ = new EditHistory(tree_, this);
   history_->RefreshWindows = [this] { RefreshAfterEdit(); };
   live_ = new LiveRegeneration(*this);
@@ -81,11 +89,21 @@ void FrmMain::BuildMenus() {
   fileMenu_->addSeparator();
   exportMenu_ = fileMenu_->addMenu("&Export");
   exportMenu_->addAction("&Verdanix/POV-Ray", this,
-                         [this] { Export("OutputPOVFile", &OutputPOVFile); });
+                         [this] { RunExclusive("OutputPOVFile", [this] { ExportToLibrary(); }); });
   exportMenu_->addAction("Direct&X (*.x)", this, [this] { Export("OutputXFile", &OutputXFile); });
   exportMenu_->addAction("&Wavefront (*.OBJ)", this,
                          [this] { Export("OutputOBJFile", &OutputOBJFile); });
   exportMenu_->addAction("&glTF 2.0 (*.glb)", this, [this] { ExportGltf(); });
+  exportMenu_->addSeparator();
+  exportMenu_->addAction("Verdanix &Library Folder...", this, [this] {
+    RunExclusive("ChooseLibraryFolder", [this] {
+      if (const std::string scene = SceneLibraryFolder(); !scene.empty()) {
+        ui_.ShowWarning("The library folder is set in Verdanix's own settings: " + scene);
+        return;
+      }
+      ChooseLibraryFolder(this);
+    });
+  });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Exit", this, [this] { ExitNow(); });
 
@@ -115,6 +133,19 @@ void FrmMain::BuildMenus() {
     FrmMessages& messages = OpenMessages();
     mdiArea_->setActiveSubWindow(&messages);
   });
+  viewMenu_->addSeparator();
+  rendererMenu_ = viewMenu_->addMenu("&Renderer");
+  BuildRendererMenu();
+
+  // Grow from every window, as the controller's button does.
+  growAction_ = new QAction("&Grow", this);
+  growAction_->setObjectName("actGrow");
+  growAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  growAction_->setShortcutContext(Qt::WindowShortcut);
+  connect(growAction_, &QAction::triggered, this, [this] {
+    if (controller_) controller_->ClickGrow();
+  });
+  addAction(growAction_);
 
   helpMenu_ = menuBar()->addMenu("&Help");
   helpMenu_->addAction("&About...", this, [this] { ShowAbout(); });
@@ -131,6 +162,53 @@ void FrmMain::BuildPresetMenu() {
     action->setData(QString::fromStdString(name));
   }
   if (names.empty()) presetMenu_->addAction("(no ready trees found)")->setEnabled(false);
+}
+
+void FrmMain::BuildRendererMenu() {
+  auto* choices = new QActionGroup(rendererMenu_);
+  for (const bool openGL : {true, false}) {
+    QAction* action = rendererMenu_->addAction(openGL ? "&OpenGL" : "&DirectX", this,
+                                               [this, openGL] { ChooseRendererNow(openGL); });
+    action->setObjectName(openGL ? "actRendererOpenGL" : "actRendererDirectX");
+    action->setCheckable(true);
+    action->setActionGroup(choices);
+  }
+  rendererMenu_->addSeparator()->setObjectName("sepRendererNote");
+  rendererMenu_->addAction("(chosen in Verdanix's own settings)")->setObjectName("actRendererNote");
+  UpdateRendererMenu();
+}
+
+void FrmMain::UpdateRendererMenu() {
+  const bool sceneDecides = SceneProgramChoosesRenderer();
+  for (QAction* action : rendererMenu_->actions()) {
+    const QString name = action->objectName();
+    if (name == "actRendererOpenGL" || name == "actRendererDirectX") {
+      action->setChecked((name == "actRendererOpenGL") == useOpenGL_);
+      action->setEnabled(!sceneDecides);
+    } else {
+      // The note says why the renderer cannot be changed here.
+      action->setVisible(sceneDecides);
+      action->setEnabled(false);
+    }
+  }
+}
+
+void FrmMain::ChooseRendererNow(bool useOpenGL) {
+  if (SceneProgramChoosesRenderer()) return;
+  WriteOwnRendererChoice(useOpenGL);
+  RunExclusive("ChooseRenderer", [this, useOpenGL] {
+    useOpenGL_ = useOpenGL;
+    if (preview_) preview_->SetRenderer(useOpenGL);
+  });
+  UpdateRendererMenu();
+}
+
+bool FrmMain::ExportToLibrary() {
+  // A tree that cannot be exported is refused before a folder is asked for.
+  if (!ExportAllowed(tree_, ui_, true)) return false;
+  const std::string folder = LibraryFolderForExport(this);
+  if (folder.empty()) return false;
+  return OutputPOVFileTo(tree_, ui_, folder);
 }
 
 void FrmMain::Load() {
@@ -187,27 +265,88 @@ void FrmMain::PlaceChildWindow(QWidget& frame, LayoutWindow window, bool withSiz
   const QRect place = FirstRunPlacement(window, mdiArea_->viewport()->size(), FirstRunSizes());
   frame.move(place.topLeft());
   if (withSize) frame.resize(place.size());
+  firstRunPlaced_.push_back({&frame, window, withSize, frame.geometry()});
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) {
+    std::erase_if(firstRunPlaced_, [](const FirstRunPlaced& placed) { return !placed.Frame; });
+    const QSize area = mdiArea_->viewport()->size();
+    const LayoutSizes sizes = firstRunPlaced_.empty() ? LayoutSizes() : FirstRunSizes();
+    for (FirstRunPlaced& placed : firstRunPlaced_) {
+      // A window the user moved or resized stays where it is.
+      if (placed.Frame->geometry() != placed.Place) continue;
+      const QRect place = FirstRunPlacement(placed.Window, area, sizes);
+      placed.Frame->move(place.topLeft());
+      if (placed.WithSize) placed.Frame->resize(place.size());
+      placed.Place = placed.Frame->geometry();
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 LayoutSizes FrmMain::FirstRunSizes() const {
-  // Title bar and borders, as the controller's frame shows them.
-  QSize frame(0, 0);
-  if (controller_ && controller_->widget()) {
-    frame = (controller_->size() - controller_->widget()->size()).expandedTo(QSize(0, 0));
-  }
-  LayoutSizes sizes;
-  if (controller_) sizes.Controller = controller_->size();
-  sizes.Messages = TwipsSize(MessagesMinWidthTwips, MessagesMinHeightTwips);
+  return LayoutSizesAt(WindowTwips(), MeasureScreen(), InterfaceScale(), tabbedEditors_);
+}
+
+LayoutTwips FrmMain::WindowTwips() const {
+  LayoutTwips twips;
+  twips.Controller = FrmControl::ClientSizeTwips();
+  twips.Messages = QSizeF(MessagesMinWidthTwips, MessagesMinHeightTwips);
   if (growthEditor_) {
-    sizes.GrowthSettings =
-        TwipsSize(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips) + frame;
+    twips.GrowthSettings = QSizeF(growth::GrowthWindowWidthTwips, growth::GrowthWindowHeightTwips);
   }
   if (leafEditor_) {
-    sizes.LeafEditor =
-        TwipsSize(leafedit::LeafWindowWidthTwips, leafedit::LeafWindowHeightTwips) + frame;
+    twips.LeafEditor = QSizeF(leafedit::LeafWindowWidthTwips, leafedit::LeafWindowHeightTwips);
   }
-  if (preview_) sizes.Preview = TwipsSize(2500, 2000) + frame;
-  return sizes;
+  if (preview_) twips.Preview = QSizeF(2500, 2000);
+  return twips;
+}
+
+ScreenFacts FrmMain::MeasureScreen() const {
+  ScreenFacts facts;
+  facts.WorkArea = mdiArea_->viewport()->size();
+  facts.DevicePixelRatio = devicePixelRatioF();
+  facts.PixelsPerTwipAt1 = LogicalDpi() / TwipsPerInch;
+  if (controller_ && controller_->widget()) {
+    // Title bar and borders, as the controller's frame shows them.
+    facts.Frame = (controller_->size() - controller_->widget()->size()).expandedTo(QSize(0, 0));
+  } else {
+    // Before the controller opens: a child window of this area, as the style draws it.
+    QMdiSubWindow probe(mdiArea_->viewport());
+    auto* inner = new QWidget;
+    inner->setFixedSize(400, 300);
+    probe.setWidget(inner);
+    probe.ensurePolished();
+    probe.adjustSize();
+    facts.Frame = (probe.size() - inner->size()).expandedTo(QSize(0, 0));
+  }
+  QTabBar tabBar;
+  tabBar.addTab("Growth Settings");
+  facts.TabBar = tabBar.sizeHint().height();
+  return facts;
+}
+
+void FrmMain::ChooseInterfaceLayout() {
+  const LayoutChoice choice = ChooseLayout(WindowTwips(), MeasureScreen());
+  SetInterfaceScale(choice.Scale);
+  tabbedEditors_ = choice.TabbedEditors;
+}
+
+EditorTabs* FrmMain::SharedEditorWindow() const {
+  return editorTabs_.data();
+}
+
+void FrmMain::ShowEditorPage(QWidget* page, const QString& title, LayoutWindow editor) {
+  if (!editorTabs_) {
+    editorTabs_ = new EditorTabs;
+    mdiArea_->addSubWindow(editorTabs_);
+    editorTabs_->setFixedSize(FirstRunSizes().GrowthSettings);
+    PlaceChildWindow(*editorTabs_, LayoutWindow::Editors, false);
+  }
+  editorTabs_->ShowPage(page, title, editor == LayoutWindow::GrowthSettings ? 0 : 1);
+  editorTabs_->showNormal();
+  mdiArea_->setActiveSubWindow(editorTabs_);
 }
 
 void FrmMain::SetEditors(std::unique_ptr<EditorPort> growth, std::unique_ptr<EditorPort> leaf) {
@@ -308,6 +447,8 @@ bool FrmMain::RunExclusive(std::string_view moduleName, const std::function<void
 }
 
 void FrmMain::RefreshAfterLoad() {
+  const int reached = controller_ ? controller_->Step() : 0;
+  const bool previewWasOpen = preview_ && preview_->IsOpen();
   if (preview_) preview_->ResetPreview();
   if (controller_) {
     controller_->ShowSeed(tree_.TreeSeed);
@@ -317,6 +458,18 @@ void FrmMain::RefreshAfterLoad() {
   if (leafEditor_) leafEditor_->RefreshAfterLoad();
   live_->TreeReplaced();
   history_->StartFresh();
+  growAgain_ = {reached, previewWasOpen};
+}
+
+void FrmMain::GrowAgainAfterLoad() {
+  const GrowAgain again = std::exchange(growAgain_, GrowAgain{});
+  // With Auto or Live the new tree grows at once to the step the old one had reached, and
+  // shows in the preview with Auto or where the preview was open.
+  if (!controller_ || again.Step == 0) return;
+  const bool autoPreview = controller_->AutoTicked();
+  if (autoPreview || live_->Enabled()) {
+    controller_->Grow(again.Step, autoPreview || again.PreviewWasOpen);
+  }
 }
 
 void FrmMain::RefreshAfterEdit() {
@@ -348,13 +501,16 @@ void FrmMain::NewFile() {
     BuildDefaultTree(tree_);
     if (controller_) controller_->NewSeed();
     RefreshAfterLoad();
+    GrowAgainAfterLoad();
   });
 }
 
 bool FrmMain::LoadTree(const std::string& path, bool asNewTree) {
   // A ready tree is loaded with its pictures from its own folder.
+  growAgain_ = {};
   if (!OpenTreeFile(tree_, ui_, path, asNewTree)) return false;
   if (asNewTree) MarkAsNewTree(tree_);
+  GrowAgainAfterLoad();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/controller_window.h"
 #include "app/desktop_user_interface.h"
@@ -25,6 +26,7 @@ class QMenu;
 
 namespace grove::desktop {
 
+class EditorTabs;
 class LiveRegeneration;
 
 class FrmMain : public QMainWindow {
@@ -64,9 +66,22 @@ class FrmMain : public QMainWindow {
   // its size when withSize), or, while the store holds none, where the first-run layout
   // places it among the program's windows.
   void PlaceChildWindow(QWidget& frame, LayoutWindow window, bool withSize);
-  // The outer sizes the first-run layout works with: the open controller's, the smallest
-  // message and preview windows, and the editors' fixed sizes once they are attached.
+  // The outer sizes the first-run layout works with: the controller's, the smallest message
+  // and preview windows, and the editors' fixed sizes once they are attached, at the
+  // interface scale.
   LayoutSizes FirstRunSizes() const;
+  // The windows' sizes in twips and the screen's facts behind FirstRunSizes.
+  LayoutTwips WindowTwips() const;
+  ScreenFacts MeasureScreen() const;
+  // At start-up, once the window shows and before the child windows open: chooses the
+  // interface scale and whether the editors share one tabbed window, from the work area.
+  void ChooseInterfaceLayout();
+  // The editors are pages of one tabbed window (a screen too narrow for both side by side).
+  bool TabbedEditors() const { return tabbedEditors_; }
+  void SetTabbedEditors(bool tabbed) { tabbedEditors_ = tabbed; }
+  // Shows an editor's page in the shared tabbed window, opening that window first.
+  void ShowEditorPage(QWidget* page, const QString& title, LayoutWindow editor);
+  EditorTabs* SharedEditorWindow() const;
 
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* EditMenu() const { return editMenu_; }
@@ -88,11 +103,24 @@ class FrmMain : public QMainWindow {
 
   // After a tree file was loaded: closes the preview, shows the seed, sets the controller
   // back to its first step, refreshes the editors and starts a fresh edit history. Every
-  // way of putting a new tree into the record ends here.
+  // way of putting a new tree into the record ends here (and then in GrowAgainAfterLoad).
   void RefreshAfterLoad();
+  // Once a load has finished (its log line written, a ready tree without its file name):
+  // with Auto or Live ticked, grows the new tree to the step the old one had reached.
+  void GrowAgainAfterLoad();
   // After an undo or a redo: the seed and both editors show the parameters again; the
   // generated model and the controller's step stay.
   void RefreshAfterEdit();
+
+  // "Export to Verdanix" (the controller's button and File > Export): the export into the
+  // library folder (library_folder.h), asking for the folder while none is set. False when
+  // refused or cancelled.
+  bool ExportToLibrary();
+  // View > Renderer: the renderer the preview uses from now on, kept in the settings.
+  void ChooseRendererNow(bool useOpenGL);
+  QMenu* RendererMenu() const { return rendererMenu_; }
+  // Ctrl+G in any window: the controller's Grow button.
+  QAction* GrowAction() const { return growAction_; }
 
   // File > New: the default tree with a new seed, after the unsaved-changes question.
   void NewFile();
@@ -121,10 +149,15 @@ class FrmMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The work area's size changes (the window manager maximises the window after it showed):
+  // windows still where the first-run layout put them move with it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildPresetMenu();
+  void BuildRendererMenu();
+  void UpdateRendererMenu();
   void ConnectEditor(EditorPort* editor);
   void UpdateEditActions();
   void UpdateTitle();
@@ -154,9 +187,27 @@ class FrmMain : public QMainWindow {
   QMenu* presetMenu_ = nullptr;
   std::string presetFolder_;
   QMenu* viewMenu_ = nullptr;
+  QMenu* rendererMenu_ = nullptr;
+  QAction* growAction_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   bool busy_ = false;
   bool exportReady_ = false;
+  bool tabbedEditors_ = false;
+  QPointer<EditorTabs> editorTabs_;
+  // What RefreshAfterLoad saw of the old tree: the step it had reached, the preview open.
+  struct GrowAgain {
+    int Step = 0;
+    bool PreviewWasOpen = false;
+  };
+  GrowAgain growAgain_;
+  // The windows the first-run layout placed, with where it put them.
+  struct FirstRunPlaced {
+    QPointer<QWidget> Frame;
+    LayoutWindow Window;
+    bool WithSize;
+    QRect Place;
+  };
+  std::vector<FirstRunPlaced> firstRunPlaced_;
 };
 
 }  // namespace grove::desktop

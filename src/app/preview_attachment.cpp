@@ -22,8 +22,16 @@ namespace {
 class PreviewWindowPort : public desktop::PreviewPort {
  public:
   explicit PreviewWindowPort(desktop::FrmMain& main) : main_(main) {}
-  void ShowStage(int stage) override { ClickPreviewButton(main_.Tree(), main_.Ui(), stage); }
-  void ResetPreview() override { grove::ResetPreview(); }
+  void ShowStage(int stage) override {
+    // A window that opens anew holds nothing yet.
+    if (!PreviewOpen()) Forget();
+    ClickPreviewButton(main_.Tree(), main_.Ui(), stage);
+    Remember(stage);
+  }
+  void ResetPreview() override {
+    grove::ResetPreview();
+    Forget();
+  }
   bool IsOpen() const override { return PreviewOpen(); }
   void SetLocked(bool locked) override {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
@@ -32,19 +40,67 @@ class PreviewWindowPort : public desktop::PreviewPort {
   bool BranchesAsLines() const override { return PreviewBranchKind() == PreviewPartKind::Lines; }
   void ShowFilled(int stage, const PreviewGeometry& geometry, bool fast) override {
     ShowFilledPreview(main_.Tree(), stage, geometry, fast);
+    RememberLive(stage);
   }
   void ShowLiveStage(int stage, bool fast) override {
     ShowLivePreview(main_.Tree(), main_.Ui(), stage, fast);
+    RememberLive(stage);
   }
   void Restyle(int stage, bool fast) override {
     RestyleOpenPreview(main_.Tree(), main_.Ui(), stage, fast);
   }
   void Redraw(bool fast) override { DrawPreviewInParts(fast); }
   double FullFrameSeconds() const override { return PreviewFullFrameSeconds(); }
+  void ShowAgain() override {
+    if (!PreviewOpen()) return;
+    const int branch = branchStage_;
+    const bool leaves = leavesShown_;
+    if (branch >= 0) ShowStage(branch);
+    if (leaves) ShowStage(2);
+  }
+  void SetRenderer(bool useOpenGL) override {
+    if (useOpenGL == grove::UseOpenGL()) return;
+    const bool open = PreviewOpen();
+    const int branch = branchStage_;
+    const bool leaves = leavesShown_;
+    ResetPreview();
+    SetUseOpenGL(useOpenGL);
+    if (!open) return;
+    if (branch >= 0) ShowStage(branch);
+    if (leaves) ShowStage(2);
+  }
 
  private:
+  void Forget() {
+    branchStage_ = -1;
+    leavesShown_ = false;
+  }
+  void Remember(int stage) {
+    if (stage == 2) {
+      leavesShown_ = true;
+    } else {
+      branchStage_ = stage;
+      leavesShown_ = false;
+    }
+  }
+  // A live stage builds the branches and the leaves together.
+  void RememberLive(int stage) {
+    if (stage == 2 && branchStage_ < 0) branchStage_ = BranchesAsLines() ? 0 : 1;
+    Remember(stage);
+  }
+
   desktop::FrmMain& main_;
+  // What the open window shows: the branch build (0 skeleton, 1 mesh, -1 none) and whether
+  // the leaves were built over it.
+  int branchStage_ = -1;
+  bool leavesShown_ = false;
 };
+
+// The host as attached; its scale follows the interface scale chosen at start-up.
+PreviewHost& AttachedHost() {
+  static PreviewHost host;
+  return host;
+}
 
 }  // namespace
 
@@ -80,11 +136,17 @@ void AttachPreview(desktop::FrmMain& main) {
     desktop::SaveWindowPlacement(*frame, desktop::PlacementName(desktop::LayoutWindow::Preview),
                                  true);
   };
-  host.PixelsPerTwip = desktop::InterfaceScale * desktop::LogicalDpi() / desktop::TwipsPerInch;
-  host.FontScale = desktop::InterfaceScale;
   host.BoxTitle = desktop::ProgramTitle;
-  SetPreviewHost(std::move(host));
+  AttachedHost() = std::move(host);
+  UpdatePreviewScale();
   main.SetPreview(std::make_unique<PreviewWindowPort>(main));
+}
+
+void UpdatePreviewScale() {
+  PreviewHost& host = AttachedHost();
+  host.PixelsPerTwip = desktop::PixelsPerTwip();
+  host.FontScale = desktop::InterfaceScale();
+  SetPreviewHost(host);
 }
 
 }  // namespace grove

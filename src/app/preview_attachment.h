@@ -10,5 +10,8 @@ class FrmMain;
 namespace grove {
 
 void AttachPreview(desktop::FrmMain& main);
+// The preview window's twips and points follow the interface scale as it is now (start-up
+// chooses it after the preview was attached).
+void UpdatePreviewScale();
 
 }  // namespace grove

@@ -23,6 +23,22 @@ RendererChoice RendererFromSetting(const std::string& text) {
   return RendererChoice::Ask;
 }
 
+bool SceneProgramChoosesRenderer() {
+  return RendererFromSetting(ReadStoreValue(SceneProgram, "Options", "OpenGL", "-1")) !=
+         RendererChoice::Ask;
+}
+
+std::optional<bool> OwnRendererChoice() {
+  const std::string own = ReadStoreValue(ProgramTitle, PlacementSection, "Renderer", "");
+  if (own == "OpenGL") return true;
+  if (own == "DirectX") return false;
+  return std::nullopt;
+}
+
+void WriteOwnRendererChoice(bool useOpenGL) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "Renderer", useOpenGL ? "OpenGL" : "DirectX");
+}
+
 bool ChooseRenderer() {
   const std::string setting = ReadStoreValue(SceneProgram, "Options", "OpenGL", "-1");
   switch (RendererFromSetting(setting)) {
@@ -33,9 +49,14 @@ bool ChooseRenderer() {
     case RendererChoice::Ask:
       break;
   }
-  return ShowMessageBox(nullptr, QMessageBox::Question,
-                        "Use OpenGL View?\n(Click No to use DirectX)",
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  if (const std::optional<bool> own = OwnRendererChoice()) return *own;
+  bool dontAsk = false;
+  const bool openGL = ShowMessageBoxWithCheckBox(
+                          nullptr, QMessageBox::Question,
+                          "Use OpenGL View?\n(Click No to use DirectX)", DontAskAgain, dontAsk,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  if (dontAsk) WriteOwnRendererChoice(openGL);
+  return openGL;
 }
 
 std::string StartedLine(const QDateTime& now, const QLocale& locale) {
@@ -63,6 +84,9 @@ std::unique_ptr<FrmMain> StartProgram(Tree& tree) {
     main->setGeometry(screen->availableGeometry());
   }
   main->showMaximized();
+  // The windows' scale follows the work area the shown window offers.
+  main->ChooseInterfaceLayout();
+  UpdatePreviewScale();
   main->Load();
   return main;
 }

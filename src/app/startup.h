@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/tree.h"
@@ -19,8 +20,21 @@ enum class RendererChoice { OpenGL, DirectX, Ask };
 // 0 DirectX (also for an empty or non-numeric text), anything else asks.
 RendererChoice RendererFromSetting(const std::string& text);
 
-// Reads the entry (missing: "-1") and asks "Use OpenGL View?" when it says neither. The
-// answer is not written back: the entry belongs to the scene program.
+// The scene program's entry names a renderer (0 or 1, or a text that counts as 0): it wins.
+bool SceneProgramChoosesRenderer();
+
+// This program's own choice, "GrvSettings" / "Renderer": "OpenGL" or "DirectX"; none while
+// the key is missing or holds anything else.
+std::optional<bool> OwnRendererChoice();
+void WriteOwnRendererChoice(bool useOpenGL);
+
+// The question's check box.
+inline constexpr const char* DontAskAgain = "Don't ask again";
+
+// Reads the scene program's entry (missing: "-1"); where it names no renderer, this
+// program's own choice; where there is none either, asks "Use OpenGL View?" with a "Don't
+// ask again" box, which keeps the answer as this program's own choice. The scene program's
+// entry is never written.
 bool ChooseRenderer();
 
 // "Grovecraft started: 09:05 3-Mar-2002", month names in the locale's language.

@@ -1,7 +1,8 @@
 // Window geometry is given in twips (1440 per inch) and captions in points. Both are
 // enlarged by one interface scale so that the small sizes the windows were laid out in
-// stay readable on today's screens: pixels = twips x InterfaceScale x logical DPI / 1440,
-// and a font of p points is drawn at p x InterfaceScale points.
+// stay readable: pixels = twips x InterfaceScale() x logical DPI / 1440, and a font of p
+// points is drawn at p x InterfaceScale() points. Start-up chooses the scale from the screen
+// (first_run_layout.h) before it opens any window; windows take it as they are made.
 #pragma once
 
 #include <QFont>
@@ -10,11 +11,19 @@
 
 namespace grove::desktop {
 
-inline constexpr double InterfaceScale = 1.5;
+inline constexpr double MinInterfaceScale = 1.0;
+inline constexpr double MaxInterfaceScale = 2.0;
 inline constexpr double TwipsPerInch = 1440;
+
+// The scale the windows are drawn at (1.5 until start-up chooses one).
+double InterfaceScale();
+// Kept between MinInterfaceScale and MaxInterfaceScale; a value that is no number gives 1.5.
+void SetInterfaceScale(double scale);
 
 // The primary screen's logical resolution (dots per inch).
 double LogicalDpi();
+// Pixels per twip at the current interface scale.
+double PixelsPerTwip();
 
 int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);

@@ -46,6 +46,11 @@ class PreviewPort {
   virtual void Redraw(bool) {}
   // How long the last full frame took.
   virtual double FullFrameSeconds() const { return 0; }
+  // Builds again what the open window shows (after the colour variation it shows changed);
+  // nothing while it is closed.
+  virtual void ShowAgain() {}
+  // View > Renderer: later builds use this renderer; an open window is built again with it.
+  virtual void SetRenderer(bool) {}
 };
 
 class EditorPort {

@@ -130,8 +130,8 @@ bool BuildTexture(const Tree& tree, int slot, GLuint texture) {
 }
 
 bool TextureLoaded(const Tree& tree, int slot) {
-  return !tree.Variations.empty() &&
-         tree.Variations[0].Materials[static_cast<std::size_t>(slot)].TextureLoaded;
+  const Material* m = PreviewMaterial(tree, slot);
+  return m && m->TextureLoaded;
 }
 
 // The colours and pictures of a part, taken from the tree now.

@@ -43,10 +43,35 @@ FrameLists ListsForFrame(bool fast, int fastDraw, int branchBlockSize, int leafB
   return lists;
 }
 
+namespace {
+
+int& ShownVariation() {
+  static int variation = 0;
+  return variation;
+}
+
+}  // namespace
+
+void SetPreviewVariation(int variation) {
+  ShownVariation() = variation;
+}
+
+int PreviewVariation(const Tree& tree) {
+  const int v = ShownVariation();
+  const int inUse = std::min(tree.LastVariation + 1, static_cast<int>(tree.Variations.size()));
+  return v >= 0 && v < inUse ? v : 0;
+}
+
+const Material* PreviewMaterial(const Tree& tree, int slot) {
+  if (tree.Variations.empty() || slot < 0 || slot >= MaterialSlotCount) return nullptr;
+  return &tree.Variations[static_cast<std::size_t>(PreviewVariation(tree))]
+              .Materials[static_cast<std::size_t>(slot)];
+}
+
 std::array<float, 3> PreviewMaterialColour(const Tree& tree, int slot) {
-  if (tree.Variations.empty()) return {1, 1, 1};
-  const std::array<double, 3>& bgr =
-      tree.Variations[0].Materials[static_cast<std::size_t>(slot)].PlainColour;
+  const Material* m = PreviewMaterial(tree, slot);
+  if (!m) return {1, 1, 1};
+  const std::array<double, 3>& bgr = m->PlainColour;
   return {static_cast<float>(bgr[2]), static_cast<float>(bgr[1]), static_cast<float>(bgr[0])};
 }
 

@@ -48,7 +48,14 @@ inline float LeafBuildProgress(int i, int e, int leafCount, int n) {
   return static_cast<float>(100.0 * (static_cast<double>(e) / leafCount + i - 1) / n);
 }
 
-// Colours of the materials the preview uses (variation 0), as red, green, blue.
+// The colour variation the preview shows (the one the leaf and bark editor edits); 0 until
+// set. A value beyond the tree's variations shows the first one.
+void SetPreviewVariation(int variation);
+int PreviewVariation(const Tree& tree);
+// The material of a slot in the shown variation; null for a tree without variations.
+const Material* PreviewMaterial(const Tree& tree, int slot);
+
+// Colours of the materials the preview uses (the shown variation), as red, green, blue.
 std::array<float, 3> PreviewMaterialColour(const Tree& tree, int slot);
 inline constexpr int TrunkSlot = 0;
 inline constexpr int LeafSlot = 4;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/material_files.h"
+#include "preview/preview_lists.h"
 #include "treefile/image_files.h"
 #include "treefile/picture_files.h"
 
@@ -44,11 +45,10 @@ namespace {
 
 // Through the program's one picture reader: regular files only, within its limits.
 QImage PictureFromTextureFile(const Tree& tree, int slot) {
-  if (tree.Variations.empty()) return {};
-  const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  const Material* m = PreviewMaterial(tree, slot);
   Picture picture;
   std::string reason;
-  if (UsedTexture(m).empty() || !LoadPicture(UsedTexture(m), picture, reason)) return {};
+  if (!m || UsedTexture(*m).empty() || !LoadPicture(UsedTexture(*m), picture, reason)) return {};
   QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     std::memcpy(image.scanLine(y),

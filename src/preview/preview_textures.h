@@ -21,8 +21,8 @@ inline constexpr int PreviewTextureSize = 128;
 std::vector<uint8_t> BuildPreviewTexels(const QImage& picture, bool leaf);
 
 // Where the preview takes the trunk (slot 0) and leaf (slot 4) pictures from. By default the
-// picture named by variation 0's texture file of that slot; the leaf and bark editor installs
-// its own loaded pictures.
+// picture named by the shown variation's texture file of that slot (preview_lists.h); the
+// leaf and bark editor installs its own loaded pictures.
 using PreviewPictureSource = std::function<QImage(const Tree&, int slot)>;
 void SetPreviewPictureSource(PreviewPictureSource source);
 QImage PreviewPicture(const Tree& tree, int slot);

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,8 @@ TEST_F(FileMenuTest, OpeningAFileRefreshesTheControllerAndTheLog) {
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
   ASSERT_EQ(main->Controller()->Step(), 3);
   ASSERT_TRUE(main->ExportMenu()->menuAction()->isEnabled());
+  // With neither Auto nor Live ticked the new tree is not grown again (grow_test.cpp).
+  main->Controller()->findChild<QCheckBox*>("tckAutoPreview")->setChecked(false);
 
   dialogAnswer = FixturePath;
   Trigger("&Open");

@@ -14,6 +14,7 @@
 #include "desktop_fixture.h"
 #include "preview/preview_surface.h"
 #include "preview/preview_window.h"
+#include "shown_preview.h"
 
 namespace grove::desktop::test {
 namespace {
@@ -26,19 +27,6 @@ bool TrunkLine(QRgb p) {  // the yellow skeleton line of iteration 1, smoothed i
 bool Bark(QRgb p) {  // the trunk's plain colour, red 0.5 : green 0.45 : blue 0.3, lit
   return qRed(p) > qBlue(p) + 25 && qGreen(p) > qBlue(p) + 10 && qRed(p) < 250;
 }
-bool Leaf(QRgb p) {  // the leaves' plain colour, red 0.25 : green 0.5 : blue 0, lit
-  return qGreen(p) > 20 && qBlue(p) * 5 < qGreen(p) && qRed(p) * 10 < qGreen(p) * 8 &&
-         qRed(p) * 10 > qGreen(p) * 2;
-}
-
-int CountPixels(const QImage& image, const std::function<bool(QRgb)>& part) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) n += part(image.pixel(x, y)) ? 1 : 0;
-  }
-  return n;
-}
-
 class FirstPreviewTest : public DesktopTest {
  protected:
   void SetUp() override {
@@ -48,28 +36,6 @@ class FirstPreviewTest : public DesktopTest {
     ASSERT_TRUE(main->Controller()->findChild<QCheckBox*>("tckAutoPreview")->isChecked());
     auto* bar = main->Controller()->findChild<QProgressBar*>("barProgress");
     QObject::connect(bar, &QProgressBar::valueChanged, main.get(), [this] { ++barMoves; });
-  }
-
-  // What the screen shows of the preview's drawing surface once the window has painted and
-  // the picture has settled (on a busy machine the paint may come a little later; a preview
-  // that stays blank never settles on a tree).
-  QImage ShownPreview() {
-    frmPreview* window = PreviewWindow();
-    if (!window) return {};
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    QImage previous;
-    QImage shown;
-    for (int wait = 0; wait < 60; ++wait) {
-      QTest::qWait(50);
-      PreviewSurface* surface = window->Surface();
-      const QPoint at = surface->mapToGlobal(QPoint(0, 0));
-      shown = surface->screen()
-                  ->grabWindow(0, at.x(), at.y(), surface->width(), surface->height())
-                  .toImage();
-      if (wait >= 4 && shown == previous) break;
-      previous = shown;
-    }
-    return shown;
   }
 
   void ClosePreview() {
@@ -107,7 +73,7 @@ TEST_F(FirstPreviewTest, EachStepWithAutoShowsTheTreeInTheNewlyOpenedPreview) {
   ClosePreview();
   ExpectStepOpensPreviewWithTree("btnCtrl1", "btnPreview1", Bark, 300);
   ClosePreview();
-  ExpectStepOpensPreviewWithTree("btnCtrl2", "btnPreview2", Leaf, 150);
+  ExpectStepOpensPreviewWithTree("btnCtrl2", "btnPreview2", DefaultLeaf, 150);
 }
 
 TEST_F(FirstPreviewTest, PreviewButtonReopensTheClosedWindowWithTheTree) {
@@ -119,16 +85,25 @@ TEST_F(FirstPreviewTest, PreviewButtonReopensTheClosedWindowWithTheTree) {
   EXPECT_GE(CountPixels(ShownPreview(), Bark), 300);
 }
 
-TEST_F(FirstPreviewTest, FirstStepAfterOpeningAFileShowsTheTree) {
+// With Auto ticked, File > Open grows the new tree to the step the old one had reached and
+// the preview shows it at once, as much of it as pressing Preview again shows.
+TEST_F(FirstPreviewTest, OpeningAFileShowsTheNewTreeAtOnce) {
   Button("btnCtrl0")->click();
   ASSERT_TRUE(PreviewOpen());
   dialogAnswer = GROVECRAFT_TEST_DATA "/desktop/fixture_oak.gtf";
+  barMoves = 0;
   for (QAction* a : main->FileMenu()->actions()) {
     if (a->text() == "&Open") a->trigger();
   }
   ASSERT_EQ(tree.TreeName, "Fixture Oak");
-  EXPECT_FALSE(PreviewOpen()) << "loading a file closes the preview";
-  ExpectStepOpensPreviewWithTree("btnCtrl0", "btnPreview0", TrunkLine, 40);
+  ASSERT_TRUE(PreviewOpen());
+  EXPECT_GT(barMoves, 0);
+  const int first = CountPixels(ShownPreview(), TrunkLine);
+  Button("btnPreview0")->click();
+  const int again = CountPixels(ShownPreview(), TrunkLine);
+  EXPECT_GE(first, 40);
+  EXPECT_GE(first, again * 9 / 10) << first << " pixels, " << again << " after Preview";
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(GrowthEditTest, CurveDialsReplaceEachOtherAndStayInsideTheWindow) {
   EXPECT_EQ(w.DialTag(), "brradiusdial");
   EXPECT_TRUE(w.DialOpen());
   BranchSpec& spec = tree.It(1).BranchSpecs[2];
-  QTest::mouseClick(w.DialArea(), Qt::LeftButton, {}, DialPixel(0.1 + 0.8 * 0.75, 0.9));
+  QTest::mouseClick(w.DialArea(), Qt::LeftButton, {}, DialPixel(0.1 + 0.8 * 0.8, 0.9));
   EXPECT_NEAR(spec.RadiusModifier.Values[8], 1.0, 0.02);
   w.Button("brlengthdial")->click();
   w.Button("brlengthdial")->click();

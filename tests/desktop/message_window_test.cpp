@@ -82,12 +82,22 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction* a : main->menuBar()->actions()) captions << a->text();
   EXPECT_EQ(captions, QStringList({"&File", "&Edit", "&View", "&Help"}));
   captions.clear();
-  for (QAction* a : main->ExportMenu()->actions()) captions << a->text();
+  for (QAction* a : main->ExportMenu()->actions()) {
+    captions << (a->isSeparator() ? "-" : a->text());
+  }
   EXPECT_EQ(captions, QStringList({"&Verdanix/POV-Ray", "Direct&X (*.x)", "&Wavefront (*.OBJ)",
-                                   "&glTF 2.0 (*.glb)"}));
+                                   "&glTF 2.0 (*.glb)", "-", "Verdanix &Library Folder..."}));
   captions.clear();
-  for (QAction* a : main->ViewMenu()->actions()) captions << a->text();
-  EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages"}));
+  for (QAction* a : main->ViewMenu()->actions()) {
+    captions << (a->isSeparator() ? "-" : a->text());
+  }
+  EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages", "-", "&Renderer"}));
+  captions.clear();
+  for (QAction* a : main->RendererMenu()->actions()) {
+    if (a->isVisible()) captions << (a->isSeparator() ? "-" : a->text());
+  }
+  EXPECT_EQ(captions,
+            QStringList({"&OpenGL", "&DirectX", "-", "(chosen in Verdanix's own settings)"}));
   captions.clear();
   for (QAction* a : main->HelpMenu()->actions()) captions << a->text();
   EXPECT_EQ(captions, QStringList({"&Settings Guide\tF1", "&About..."}));

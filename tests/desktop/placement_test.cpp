@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMenu>
 
 #include "app/program_identity.h"
@@ -37,6 +38,20 @@ TEST_F(PlacementTest, FirstRunPutsTheControllerTopLeftAndTheLogBelowIt) {
   EXPECT_FALSE(controller.intersects(log));
 }
 
+// The work area changes after start-up (a window manager maximises the main window late):
+// windows where the first-run layout put them follow it; one the user moved stays.
+TEST_F(PlacementTest, FirstRunWindowsFollowTheWorkAreaUntilMoved) {
+  Start();
+  main->showNormal();
+  main->Controller()->move(30, 40);
+  main->resize(1100, 760);
+  QCoreApplication::processEvents();
+  const QSize area = main->MdiArea()->viewport()->size();
+  const QRect log = main->Messages()->geometry();
+  EXPECT_EQ(log.bottom() + 1, area.height()) << "the log still reaches the bottom";
+  EXPECT_EQ(main->Controller()->pos(), QPoint(30, 40));
+}
+
 TEST_F(PlacementTest, ClosingTheProgramKeepsPlacementsForTheNextStart) {
   Start();
   main->Controller()->move(60, 90);
@@ -72,11 +87,11 @@ TEST_F(PlacementTest, FileExitEndsWithoutSavingPlacements) {
 
 TEST_F(PlacementTest, StoredTextsThatAreNotNumbersCountByTheirLeadingNumber) {
   WriteStoreValue(ProgramTitle, PlacementSection, "frmControlLeft", "abc");
-  WriteStoreValue(ProgramTitle, PlacementSection, "frmControlTop",
-                  FormatShortestSingle(static_cast<float>(PixelsToTwips(40))) + "xyz");
+  WriteStoreValue(ProgramTitle, PlacementSection, "frmControlTop", "600xyz");
   WriteStoreValue(ProgramTitle, PlacementSection, "frmMessagesLeft", "1e30");
   Start();
-  EXPECT_EQ(main->Controller()->pos(), QPoint(0, 40));
+  // Twips, turned into pixels at the interface scale start-up chose for this screen.
+  EXPECT_EQ(main->Controller()->pos(), QPoint(0, TwipsToPixels(600)));
   EXPECT_TRUE(main->Messages()->isVisible());
 }
 

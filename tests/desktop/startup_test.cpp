@@ -1,5 +1,10 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 #include "app/program_identity.h"
 #include "desktop_fixture.h"
+#include "preview/preview_window.h"
 
 namespace grove::desktop::test {
 namespace {
@@ -65,6 +70,90 @@ TEST_F(StartupTest, NoAnswerSelectsDirectX) {
   FrmMain& m = Start();
   EXPECT_FALSE(m.UseOpenGL());
   EXPECT_FALSE(StoreHasKey("Verdanix", "Options", "OpenGL"));
+}
+
+void RemoveSceneRenderer() {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Verdanix", "Verdanix")
+      .remove("Options/OpenGL");
+}
+
+// The renderer question with "Don't ask again" ticked, answered No: the second start of the
+// program with the same settings asks nothing and keeps the answer; the scene program's own
+// entry is never written and still wins when it names a renderer.
+TEST_F(StartupTest, DontAskAgainSurvivesARestart) {
+  RemoveSceneRenderer();
+  SetMessageBoxAnswerer([this](const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    if (request.checkBoxTicked) *request.checkBoxTicked = true;
+    return QMessageBox::No;
+  });
+  EXPECT_FALSE(Start().UseOpenGL());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Use OpenGL View?\n(Click No to use DirectX)");
+  EXPECT_EQ(boxes[0].checkBox, "Don't ask again");
+  EXPECT_EQ(ReadStoreValue(ProgramTitle, PlacementSection, "Renderer", ""), "DirectX");
+
+  main.reset();
+  boxes.clear();
+  EXPECT_FALSE(Start().UseOpenGL());
+  EXPECT_FALSE(UseOpenGL()) << "the preview draws with the kept choice";
+  EXPECT_TRUE(boxes.empty()) << "the second start asks nothing";
+  EXPECT_FALSE(StoreHasKey("Verdanix", "Options", "OpenGL"));
+
+  WriteStoreValue("Verdanix", "Options", "OpenGL", "1");
+  main.reset();
+  EXPECT_TRUE(Start().UseOpenGL()) << "the scene program's entry wins";
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StartupTest, AnAnswerWithoutTheTickIsAskedAgain) {
+  RemoveSceneRenderer();
+  Start();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(StoreHasKey(ProgramTitle, PlacementSection, "Renderer"));
+  main.reset();
+  Start();
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+// View > Renderer changes the kept choice and the renderer of this run; the items are
+// disabled while the scene program's entry decides.
+TEST_F(StartupTest, ViewRendererChangesTheChoice) {
+  RemoveSceneRenderer();
+  WriteOwnRendererChoice(true);
+  Start();
+  EXPECT_TRUE(boxes.empty());
+  auto* openGL = main->RendererMenu()->findChild<QAction*>("actRendererOpenGL");
+  auto* directX = main->RendererMenu()->findChild<QAction*>("actRendererDirectX");
+  ASSERT_TRUE(openGL && directX);
+  EXPECT_TRUE(openGL->isEnabled() && openGL->isChecked());
+  EXPECT_FALSE(directX->isChecked());
+  directX->trigger();
+  EXPECT_FALSE(main->UseOpenGL());
+  EXPECT_FALSE(UseOpenGL());
+  EXPECT_EQ(OwnRendererChoice(), std::optional<bool>(false));
+  main.reset();
+  EXPECT_FALSE(Start().UseOpenGL());
+  EXPECT_TRUE(boxes.empty());
+
+  WriteStoreValue("Verdanix", "Options", "OpenGL", "1");
+  Start();
+  for (QAction* a : main->RendererMenu()->actions()) EXPECT_FALSE(a->isEnabled());
+  EXPECT_TRUE(main->RendererMenu()->findChild<QAction*>("actRendererNote")->isVisible());
+  EXPECT_TRUE(main->RendererMenu()->findChild<QAction*>("actRendererOpenGL")->isChecked());
+}
+
+// However short its text, a box is wide enough to show the program title in its title bar.
+TEST_F(StartupTest, TheQuestionsTitleIsNotCut) {
+  const auto box =
+      MakeMessageBox(nullptr, QMessageBox::Question, "Use OpenGL View?\n(Click No to use DirectX)",
+                     QMessageBox::Yes | QMessageBox::No);
+  box->show();
+  QApplication::processEvents();
+  EXPECT_GE(box->width(), TitleRoom(ProgramTitle));
+  EXPECT_GT(TitleRoom(ProgramTitle),
+            QFontMetrics(QApplication::font()).horizontalAdvance(ProgramTitle));
+  box->hide();
 }
 
 }  // namespace

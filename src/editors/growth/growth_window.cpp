@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +18,7 @@
 
 #include "editors/growth/change_captions.h"
 #include "editors/growth/drawing_area.h"
+#include "editors/text_question.h"
 #include "model/iteration_edits.h"
 #include "model/number_format.h"
 #include "model/tree_limits.h"
@@ -28,22 +28,6 @@ namespace grove::growth {
 
 namespace {
 
-TextAsker& Asker() {
-  static TextAsker asker;
-  return asker;
-}
-
-std::optional<std::string> AskText(QWidget* parent, const std::string& prompt,
-                                   const std::string& title, const std::string& initial) {
-  if (Asker()) return Asker()(prompt, title, initial);
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(parent, QString::fromStdString(title), QString::fromStdString(prompt),
-                            QLineEdit::Normal, QString::fromStdString(initial), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
-}
-
 constexpr const char* InvalidNameWarning =
     "Name can only contain letters (A-Z, a-z) numbers (0-9) and the Underscore character(_)";
 
@@ -52,10 +36,6 @@ std::string TagOf(const QObject* object) {
 }
 
 }  // namespace
-
-void SetTextAsker(TextAsker asker) {
-  Asker() = std::move(asker);
-}
 
 bool IsValidTreeName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -341,7 +321,9 @@ void FrmIterations::SetVisibleTab(int vTab) {
   for (int i = 1; i <= 4; ++i) {
     QFrame* page = pages_[static_cast<std::size_t>(i - 1)];
     const double width = i == 1 ? 6135 : 5655;
-    page->setGeometry(Rect(6615 - width, 525, width, 4215));
+    // Edges rounded on their own, so that every page ends on the same pixel at any scale.
+    const int left = Px(6615 - width);
+    page->setGeometry(QRect(left, Px(525), Px(6615) - left, Px(4215)));
     page->setVisible(i == vTab);
   }
   iterationFrame_->setVisible(vTab != 1);
@@ -654,7 +636,7 @@ bool FrmIterations::ValidateName(const std::string& name) {
 void FrmIterations::ChangeTreeName() {
   for (;;) {
     const std::optional<std::string> answer =
-        AskText(this, "Enter new name for Tree:", "Tree Name", tree_.TreeName);
+        editors::AskText(this, "Enter new name for Tree:", "Tree Name", tree_.TreeName);
     if (!answer || answer->empty()) return;
     if (!ValidateName(*answer)) continue;
     tree_.TreeName = *answer;

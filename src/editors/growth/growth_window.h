@@ -16,6 +16,7 @@
 #include "editors/growth/control_binding.h"
 #include "editors/growth/copy_switches.h"
 #include "editors/growth/dials.h"
+#include "editors/text_question.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -48,11 +49,9 @@ struct WindowScale {
   double FontScale = 1.5;
 };
 
-// Asks for a line of text (prompt, title, pre-filled answer); nothing for Cancel. Tests
-// answer it instead of an input box.
-using TextAsker = std::function<std::optional<std::string>(
-    const std::string& prompt, const std::string& title, const std::string& initial)>;
-void SetTextAsker(TextAsker asker);
+// The input box of the tree name (text_question.h); tests answer it.
+using editors::SetTextAsker;
+using editors::TextAsker;
 
 // Tells whoever keeps the edit history that the window changed the tree's parameters: the
 // change is named by its control's caption ("Leaf Density"); settled is false while a drag

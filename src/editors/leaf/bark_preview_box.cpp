@@ -1,6 +1,7 @@
 #include "editors/leaf/bark_preview_box.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "editors/leaf/colour_dialog.h"
 #include "editors/leaf/leaf_bindings.h"
@@ -17,8 +18,8 @@ BarkPreviewBox::BarkPreviewBox(const Tree& tree, const QImage& barkPicture, QWid
 QImage BarkPreviewBox::Picture() const {
   QImage picture(size(), QImage::Format_RGB32);
   picture.fill(Qt::white);
-  if (tree_.Variations.empty()) return picture;
-  const Material& trunk = TrunkMaterial(tree_);
+  if (static_cast<std::size_t>(variation_) >= tree_.Variations.size()) return picture;
+  const Material& trunk = TrunkMaterial(tree_, variation_);
   QPainter p(&picture);
   if (trunk.TextureLoaded && !barkPicture_.isNull()) {
     p.drawImage(picture.rect(), barkPicture_);
@@ -26,6 +27,11 @@ QImage BarkPreviewBox::Picture() const {
     p.fillRect(picture.rect(), ColourFromPacked(PackColour(trunk.PlainColour)));
   }
   return picture;
+}
+
+void BarkPreviewBox::SetVariation(int variation) {
+  variation_ = std::max(variation, 0);
+  update();
 }
 
 void BarkPreviewBox::paintEvent(QPaintEvent*) {

@@ -14,6 +14,8 @@ class BarkPreviewBox : public QWidget {
  public:
   BarkPreviewBox(const Tree& tree, const QImage& barkPicture, QWidget* parent);
   QImage Picture() const;
+  // The colour variation whose trunk material it shows.
+  void SetVariation(int variation);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -21,6 +23,7 @@ class BarkPreviewBox : public QWidget {
  private:
   const Tree& tree_;
   const QImage& barkPicture_;
+  int variation_ = 0;
 };
 
 }  // namespace grove::leafedit

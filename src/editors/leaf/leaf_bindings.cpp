@@ -10,17 +10,17 @@
 
 namespace grove::leafedit {
 
-Material& LeafMaterial(Tree& tree) {
-  return tree.Variations.at(0).Materials[LeafSlot];
+Material& LeafMaterial(Tree& tree, int variation) {
+  return tree.Variations.at(static_cast<std::size_t>(variation)).Materials[LeafSlot];
 }
-Material& TrunkMaterial(Tree& tree) {
-  return tree.Variations.at(0).Materials[TrunkSlot];
+Material& TrunkMaterial(Tree& tree, int variation) {
+  return tree.Variations.at(static_cast<std::size_t>(variation)).Materials[TrunkSlot];
 }
-const Material& LeafMaterial(const Tree& tree) {
-  return tree.Variations.at(0).Materials[LeafSlot];
+const Material& LeafMaterial(const Tree& tree, int variation) {
+  return tree.Variations.at(static_cast<std::size_t>(variation)).Materials[LeafSlot];
 }
-const Material& TrunkMaterial(const Tree& tree) {
-  return tree.Variations.at(0).Materials[TrunkSlot];
+const Material& TrunkMaterial(const Tree& tree, int variation) {
+  return tree.Variations.at(static_cast<std::size_t>(variation)).Materials[TrunkSlot];
 }
 
 std::string TagKey(std::string_view tag) {
@@ -41,11 +41,14 @@ std::optional<double> TagDivisor(std::string_view tag) {
   return divisor;
 }
 
-SliderField SliderFieldFor(Tree& tree, std::string_view key) {
-  if (tree.IterationCount < 1 || tree.Variations.empty()) return {};
+SliderField SliderFieldFor(Tree& tree, std::string_view key, int variation) {
+  if (tree.IterationCount < 1 || variation < 0 ||
+      static_cast<std::size_t>(variation) >= tree.Variations.size()) {
+    return {};
+  }
   Iteration& first = tree.It(1);
-  Material& leaf = LeafMaterial(tree);
-  Material& trunk = TrunkMaterial(tree);
+  Material& leaf = LeafMaterial(tree, variation);
+  Material& trunk = TrunkMaterial(tree, variation);
   if (key == "lfsize") return {&first.LeafScale, 1};
   if (key == "lfsizevar") return {&first.LeafScaleVar, 100};
   if (key == "lfcurvature") return {&first.LeafCurvature, 100};
@@ -62,9 +65,11 @@ SliderField SliderFieldFor(Tree& tree, std::string_view key) {
   return {};
 }
 
-bool* CheckFieldFor(Tree& tree, std::string_view key) {
-  if (tree.Variations.empty()) return nullptr;
-  Material& leaf = LeafMaterial(tree);
+bool* CheckFieldFor(Tree& tree, std::string_view key, int variation) {
+  if (variation < 0 || static_cast<std::size_t>(variation) >= tree.Variations.size()) {
+    return nullptr;
+  }
+  Material& leaf = LeafMaterial(tree, variation);
   if (key == "lfhasunderside") return &leaf.HasUnderside;
   if (key == "lfdoubleilluminate") return &leaf.DoubleIlluminate;
   return nullptr;
@@ -150,6 +155,9 @@ std::string ChangeCaption(std::string_view tag) {
       {"trcolour", "Trunk/Branch Colour"},
       {"lfcalculate", "Calculate Leaf Colour"},
       {"trcalculate", "Calculate Trunk/Branch Colour"},
+      {"vaadd", "Add Colour Variation"},
+      {"varename", "Rename Colour Variation"},
+      {"vadelete", "Delete Colour Variation"},
   };
   const std::string key = TagKey(tag);
   for (const auto& [k, caption] : Captions) {

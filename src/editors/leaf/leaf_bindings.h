@@ -13,10 +13,11 @@ namespace grove::leafedit {
 inline constexpr int TrunkSlot = 0;
 inline constexpr int LeafSlot = 4;
 
-Material& LeafMaterial(Tree& tree);
-Material& TrunkMaterial(Tree& tree);
-const Material& LeafMaterial(const Tree& tree);
-const Material& TrunkMaterial(const Tree& tree);
+// The Leaf and Trunk materials of a colour variation (the first one unless named).
+Material& LeafMaterial(Tree& tree, int variation = 0);
+Material& TrunkMaterial(Tree& tree, int variation = 0);
+const Material& LeafMaterial(const Tree& tree, int variation = 0);
+const Material& TrunkMaterial(const Tree& tree, int variation = 0);
 
 // The binding key of a tag: the part before the comma, lower-cased ("lfsize,1" -> "lfsize").
 std::string TagKey(std::string_view tag);
@@ -24,14 +25,15 @@ std::string TagKey(std::string_view tag);
 std::optional<double> TagDivisor(std::string_view tag);
 
 // The field a slider edits and its scale (slider value = field x scale): "lfsize" stores
-// millimetres as they are, the fractions are shown in hundredths. Null for other keys.
+// millimetres as they are, the fractions are shown in hundredths. Null for other keys. The
+// material fields are those of the colour variation given.
 struct SliderField {
   double* field = nullptr;
   double scale = 1;
 };
-SliderField SliderFieldFor(Tree& tree, std::string_view key);
+SliderField SliderFieldFor(Tree& tree, std::string_view key, int variation = 0);
 // The flag a check box edits ("lfhasunderside", "lfdoubleilluminate"); null for others.
-bool* CheckFieldFor(Tree& tree, std::string_view key);
+bool* CheckFieldFor(Tree& tree, std::string_view key, int variation = 0);
 
 // The slider position that shows a field: field x scale rounded, kept inside the range.
 // Showing never writes the field back, so 0.123 stays 0.123 while the slider shows 12.

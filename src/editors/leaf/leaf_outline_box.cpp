@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "editors/leaf/colour_dialog.h"
 #include "editors/leaf/leaf_bindings.h"
@@ -54,6 +55,11 @@ std::vector<LeafNode>* LeafOutlineBox::Nodes() {
   return &tree_.It(1).LeafNodes;
 }
 
+void LeafOutlineBox::SetVariation(int variation) {
+  variation_ = std::max(variation, 0);
+  update();
+}
+
 QImage LeafOutlineBox::Picture() const {
   QImage picture(size(), QImage::Format_RGB32);
   Render(picture);
@@ -62,8 +68,10 @@ QImage LeafOutlineBox::Picture() const {
 
 void LeafOutlineBox::Render(QImage& target) const {
   target.fill(Qt::white);
-  if (tree_.IterationCount < 1 || tree_.Variations.empty()) return;
-  const Material& leaf = LeafMaterial(tree_);
+  if (tree_.IterationCount < 1 || static_cast<std::size_t>(variation_) >= tree_.Variations.size()) {
+    return;
+  }
+  const Material& leaf = LeafMaterial(tree_, variation_);
   const OutlinePicture plan =
       DrawLeafPreviewPlan(tree_.It(1).LeafNodes, leaf.TextureLoaded && !leafPicture_.isNull(),
                           PackColour(leaf.PlainColour));

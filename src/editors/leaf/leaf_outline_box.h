@@ -30,6 +30,8 @@ class LeafOutlineBox : public QWidget {
   void ResetEditor();
   // The picture of the box as drawn now (tests and screenshots).
   QImage Picture() const;
+  // The colour variation whose leaf material it shows.
+  void SetVariation(int variation);
 
  signals:
   // A node was moved, added or deleted.
@@ -49,6 +51,7 @@ class LeafOutlineBox : public QWidget {
   UserInterface& ui_;
   const QImage& leafPicture_;
   OutlineEditor editor_;
+  int variation_ = 0;
 };
 
 }  // namespace grove::leafedit

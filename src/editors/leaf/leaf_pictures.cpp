@@ -5,6 +5,7 @@
 #include "editors/leaf/leaf_bindings.h"
 #include "model/material_files.h"
 #include "model/user_interface.h"
+#include "model/variation_edits.h"
 #include "treefile/picture_files.h"
 
 namespace grove::leafedit {
@@ -54,10 +55,14 @@ PixelImage ToPixelImage(const QImage& picture) {
   return image;
 }
 
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures) {
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures,
+                        int variation) {
   TextureLoad result;
-  if (tree.Variations.empty()) return result;
-  Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  if (variation < 0 || static_cast<std::size_t>(variation) >= tree.Variations.size()) {
+    return result;
+  }
+  Material& m = tree.Variations[static_cast<std::size_t>(variation)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const std::string path = UsedTexture(m);
   if (path.empty()) {
     m.TextureLoaded = false;
@@ -81,10 +86,14 @@ TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& p
   return result;
 }
 
-TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures) {
+TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures,
+                          int variation) {
   TextureLoad result;
-  if (tree.Variations.empty()) return result;
-  const Material& m = tree.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  if (variation < 0 || static_cast<std::size_t>(variation) >= tree.Variations.size()) {
+    return result;
+  }
+  const Material& m = tree.Variations[static_cast<std::size_t>(variation)]
+                          .Materials[static_cast<std::size_t>(slot)];
   const std::string& path = UsedTexture(m);
   if (path.empty() || !m.TextureLoaded) return result;
   for (const LeafPictures::Read& r : pictures.lately) {
@@ -92,7 +101,23 @@ TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures&
     pictures.ForSlot(slot) = r.picture;
     return {true, r.pngExists};
   }
-  return LoadTexture(tree, ui, slot, pictures);
+  return LoadTexture(tree, ui, slot, pictures, variation);
+}
+
+void ProbeTextures(Tree& tree, int shown) {
+  const int count = VariationCount(tree);
+  for (int v = 0; v < count; ++v) {
+    if (v == shown) continue;
+    for (const int slot : {LeafSlot, TrunkSlot}) {
+      Material& m =
+          tree.Variations[static_cast<std::size_t>(v)].Materials[static_cast<std::size_t>(slot)];
+      const std::string& file = UsedTexture(m);
+      std::string bytes;
+      std::string reason;
+      m.TextureLoaded = !file.empty() && ReadPictureFile(file, bytes, reason) &&
+                        PictureFormatOf(bytes) != PictureFormat::Unknown;
+    }
+  }
 }
 
 }  // namespace grove::leafedit

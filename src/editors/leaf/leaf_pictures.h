@@ -55,11 +55,20 @@ struct TextureLoad {
 // the material falls back to its plain colour; the stored path stays as it is, so that a file
 // that is missing now is still named when the tree is saved (only picking or clearing a
 // texture replaces it). A file that exists but cannot be used is reported in the log.
-TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures);
+// The material is that of the colour variation given (the first one unless named).
+TextureLoad LoadTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures,
+                        int variation = 0);
 
 // After an undo or a redo: the holder shows the material's texture again, taken from the
 // pictures read lately (a picture never read in this session is loaded as above). The tree
 // is not changed.
-TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures);
+TextureLoad RecallTexture(Tree& tree, UserInterface& ui, int slot, LeafPictures& pictures,
+                          int variation = 0);
+
+// For every colour variation but `shown`: the Leaf and Trunk materials count as loaded
+// exactly when their texture file is a regular file within the picture limits in a format
+// the reader knows (the picture itself is decoded when the variation is shown). So showing
+// another variation loads its pictures without changing any parameter.
+void ProbeTextures(Tree& tree, int shown);
 
 }  // namespace grove::leafedit

@@ -1,11 +1,13 @@
 #include "editors/leaf/leaf_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "editors/leaf/bark_preview_box.h"
@@ -14,10 +16,13 @@
 #include "editors/leaf/leaf_outline_box.h"
 #include "help/control_help.h"
 #include "help/guide_document.h"
+#include "editors/text_question.h"
 #include "model/geometry.h"
 #include "model/material_files.h"
 #include "model/user_interface.h"
+#include "model/variation_edits.h"
 #include "treefile/image_files.h"
+#include "treefile/tree_file.h"
 
 namespace grove::leafedit {
 namespace {
@@ -93,7 +98,7 @@ QSlider* frmLeaf::AddSlider(int index, const char* tag, QRect place, int minimum
       StoreControl(slider);
     } else if (followDrags_) {
       // The tree follows the drag; the change settles on release.
-      const SliderField f = SliderFieldFor(tree_, TagKey(TagOf(slider)));
+      const SliderField f = SliderFieldFor(tree_, TagKey(TagOf(slider)), variation_);
       if (f.field) *f.field = slider->value() / f.scale;
       Report(ChangeCaption(TagOf(slider)), false);
     }
@@ -215,13 +220,119 @@ void frmLeaf::BuildControls() {
   AddLabel("lbl58", "Ambient", Twips(2280, 4230, 615, 240));
   AddSlider(11, "trdiffuse", Twips(2880, 3930, 1095, 240), 0, 100, 5, 10);
   AddSlider(12, "trambient", Twips(2880, 4230, 1095, 240), 0, 100, 5, 10);
+
+  // The colour variation the material controls above edit.
+  auto* line3 = new QFrame(this);
+  line3->setObjectName("Line3");
+  line3->setFrameShape(QFrame::HLine);
+  line3->setGeometry(Twips(120, 4560, 5160, 15));
+  AddLabel("lblVariation", "Colour Variation:", Twips(120, 4665, 1215, 240));
+  cboVariation_ = new QComboBox(this);
+  cboVariation_->setObjectName("cboVariation");
+  cboVariation_->setGeometry(Twips(1320, 4650, 1815, 270));
+  cboVariation_->setToolTip(
+      "The colour variation (a season) whose leaf and bark the controls above edit and the "
+      "preview shows");
+  connect(cboVariation_, &QComboBox::activated, this, [this](int v) { ChooseVariation(v); });
+  AddButton("btnVariationAdd", "Add...", "vaadd", Twips(3240, 4650, 615, 270))
+      ->setToolTip("Add a colour variation: a copy of the shown one under a new name");
+  AddButton("btnVariationRename", "Rename...", "varename", Twips(3900, 4650, 735, 270))
+      ->setToolTip("Rename the shown colour variation");
+  AddButton("btnVariationDelete", "Delete", "vadelete", Twips(4680, 4650, 600, 270))
+      ->setToolTip("Delete the shown colour variation (a tree keeps at least one)");
 }
 
 void frmLeaf::UpdateAll() {
+  variation_ = std::clamp(variation_, 0, std::max(VariationCount(tree_) - 1, 0));
+  pctLeaf_->SetVariation(variation_);
+  pctTrunk_->SetVariation(variation_);
+  SetVariationList();
   pctLeaf_->ResetEditor();
+  ProbeTextures(tree_, variation_);
   LoadLeafImage();
   LoadBranchImage();
   UpdateForm("");
+}
+
+void frmLeaf::ShowVariation(int v) {
+  variation_ = v;
+  UpdateAll();
+}
+
+void frmLeaf::SetVariationList() {
+  const QSignalBlocker quiet(cboVariation_);
+  cboVariation_->clear();
+  for (int v = 0; v < VariationCount(tree_); ++v) {
+    cboVariation_->addItem(
+        QString::fromStdString(tree_.Variations[static_cast<std::size_t>(v)].VariationName));
+  }
+  cboVariation_->setCurrentIndex(variation_);
+  findChild<QPushButton*>("btnVariationDelete")->setEnabled(VariationCount(tree_) > 1);
+}
+
+void frmLeaf::ChooseVariation(int v) {
+  if (v == variation_ || v < 0 || v >= VariationCount(tree_)) return;
+  // The pictures of the chosen variation load; the parameters stay as they are.
+  variation_ = v;
+  pctLeaf_->SetVariation(v);
+  pctTrunk_->SetVariation(v);
+  LoadLeafImage();
+  LoadBranchImage();
+  UpdateForm("");
+  emit VariationChosen(v);
+}
+
+std::optional<std::string> frmLeaf::AskVariationName(const std::string& prompt,
+                                                     const std::string& title, std::string initial,
+                                                     int v) {
+  for (;;) {
+    const std::optional<std::string> answer = editors::AskText(this, prompt, title, initial);
+    if (!answer || answer->empty()) return std::nullopt;
+    const std::string problem = VariationNameProblem(tree_, *answer, v);
+    if (problem.empty()) return answer;
+    ui_.ShowWarning(problem);
+    initial = *answer;
+  }
+}
+
+void frmLeaf::AddVariation() {
+  if (VariationCount(tree_) >= MaxLoadedVariations) {
+    ui_.ShowWarning("A tree holds at most " + std::to_string(MaxLoadedVariations) +
+                    " colour variations.");
+    return;
+  }
+  const std::optional<std::string> name = AskVariationName(
+      "Name of the new colour variation (a copy of " +
+          tree_.Variations[static_cast<std::size_t>(variation_)].VariationName + "):",
+      "Add Colour Variation", NewVariationName(tree_), -1);
+  if (!name) return;
+  const int added = grove::AddVariation(tree_, variation_, *name);
+  variation_ = added;
+  UpdateAll();
+  Report(ChangeCaption("vaadd"), true);
+  emit VariationChosen(added);
+}
+
+void frmLeaf::RenameVariation() {
+  const std::string& current = tree_.Variations[static_cast<std::size_t>(variation_)].VariationName;
+  const std::optional<std::string> name =
+      AskVariationName("New name for the colour variation " + current + ":",
+                       "Rename Colour Variation", current, variation_);
+  if (!name || *name == current) return;
+  grove::RenameVariation(tree_, variation_, *name);
+  SetVariationList();
+  Report(ChangeCaption("varename"), true);
+}
+
+void frmLeaf::DeleteVariation() {
+  if (!grove::DeleteVariation(tree_, variation_)) {
+    ui_.ShowWarning("Cannot delete the only colour variation - a tree must have at least one!");
+    return;
+  }
+  variation_ = std::max(variation_ - 1, 0);
+  UpdateAll();
+  Report(ChangeCaption("vadelete"), true);
+  emit VariationChosen(variation_);
 }
 
 void frmLeaf::UpdateForm(const std::string& ctrlCode) {
@@ -236,24 +347,24 @@ void frmLeaf::UpdateForm(const std::string& ctrlCode) {
 }
 
 void frmLeaf::UpdateCtrl(QWidget* control) {
-  if (tree_.Variations.empty()) return;
+  if (static_cast<std::size_t>(variation_) >= tree_.Variations.size()) return;
   const std::string key = TagKey(TagOf(control));
   const QSignalBlocker quiet(control);
   if (auto* slider = qobject_cast<QSlider*>(control)) {
-    const SliderField f = SliderFieldFor(tree_, key);
+    const SliderField f = SliderFieldFor(tree_, key, variation_);
     if (f.field) {
       slider->setValue(SliderPosition(*f.field, f.scale, slider->minimum(), slider->maximum()));
     }
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    if (bool* flag = CheckFieldFor(tree_, key)) {
+    if (bool* flag = CheckFieldFor(tree_, key, variation_)) {
       box->setChecked(*flag);
     } else if (key == "lfusepng") {
-      box->setChecked(!LeafMaterial(tree_).PNGFile.empty());
+      box->setChecked(!LeafMaterial(tree_, variation_).PNGFile.empty());
       UpdateUsePngEnabled();
     }
   } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
-    const Material* m = key == "lffilename"   ? &LeafMaterial(tree_)
-                        : key == "trfilename" ? &TrunkMaterial(tree_)
+    const Material* m = key == "lffilename"   ? &LeafMaterial(tree_, variation_)
+                        : key == "trfilename" ? &TrunkMaterial(tree_, variation_)
                                               : nullptr;
     if (m) {
       text->setText(QString::fromStdString(TextureFileText(*m)));
@@ -262,21 +373,26 @@ void frmLeaf::UpdateCtrl(QWidget* control) {
       text->setToolTip(PathBoxTooltip(key, *m));
     }
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-    if (key == "lfcolour") ShowPackedColour(button, PackColour(LeafMaterial(tree_).PlainColour));
-    if (key == "trcolour") ShowPackedColour(button, PackColour(TrunkMaterial(tree_).PlainColour));
+    if (key == "lfcolour") {
+      ShowPackedColour(button, PackColour(LeafMaterial(tree_, variation_).PlainColour));
+    }
+    if (key == "trcolour") {
+      ShowPackedColour(button, PackColour(TrunkMaterial(tree_, variation_).PlainColour));
+    }
   }
 }
 
 void frmLeaf::StoreControl(QWidget* control) {
   const std::string key = TagKey(TagOf(control));
   if (auto* slider = qobject_cast<QSlider*>(control)) {
-    const SliderField f = SliderFieldFor(tree_, key);
+    const SliderField f = SliderFieldFor(tree_, key, variation_);
     if (f.field) *f.field = slider->value() / f.scale;
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    if (bool* flag = CheckFieldFor(tree_, key)) {
+    if (bool* flag = CheckFieldFor(tree_, key, variation_)) {
       *flag = box->isChecked();
-    } else if (key == "lfusepng" && !tree_.Variations.empty()) {
-      Material& leaf = LeafMaterial(tree_);
+    } else if (key == "lfusepng" &&
+               static_cast<std::size_t>(variation_) < tree_.Variations.size()) {
+      Material& leaf = LeafMaterial(tree_, variation_);
       if (!box->isChecked()) {
         // Also a PNG file that has gone since: the exports stop using it.
         SetPNGFile(leaf, {});
@@ -304,17 +420,21 @@ void frmLeaf::UpdateSliderValue(QSlider* slider) {
 }
 
 void frmLeaf::HandleButtonClick(QAbstractButton* button) {
-  if (tree_.Variations.empty()) return;
+  if (static_cast<std::size_t>(variation_) >= tree_.Variations.size()) return;
   const std::string tag = TagOf(button);
+  // The variation row reports its own changes.
+  if (tag == "vaadd") return AddVariation();
+  if (tag == "varename") return RenameVariation();
+  if (tag == "vadelete") return DeleteVariation();
   if (tag == "lfloadimage") {
     ChooseTexture(LeafSlot);
   } else if (tag == "trloadimage") {
     ChooseTexture(TrunkSlot);
   } else if (tag == "lfclearimage") {
-    LeafMaterial(tree_).TextureFile.clear();
+    LeafMaterial(tree_, variation_).TextureFile.clear();
     LoadLeafImage();
   } else if (tag == "trclearimage") {
-    TrunkMaterial(tree_).TextureFile.clear();
+    TrunkMaterial(tree_, variation_).TextureFile.clear();
     LoadBranchImage();
   } else if (tag == "lfcolour") {
     ChoosePlainColour(LeafSlot, static_cast<QPushButton*>(button));
@@ -322,7 +442,7 @@ void frmLeaf::HandleButtonClick(QAbstractButton* button) {
     ChoosePlainColour(TrunkSlot, static_cast<QPushButton*>(button));
   } else if (tag == "lfcalculate" || tag == "trcalculate") {
     const bool leaf = tag == "lfcalculate";
-    Material& m = leaf ? LeafMaterial(tree_) : TrunkMaterial(tree_);
+    Material& m = leaf ? LeafMaterial(tree_, variation_) : TrunkMaterial(tree_, variation_);
     if (!m.TextureLoaded) return;
     m.PlainColour =
         AverageColour(ui_, ToPixelImage(leaf ? pictures_.leaf : pictures_.trunk), leaf ? 0.1 : 0);
@@ -337,7 +457,8 @@ void frmLeaf::HandleButtonClick(QAbstractButton* button) {
 }
 
 void frmLeaf::ChooseTexture(int slot) {
-  Material& m = tree_.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  Material& m = tree_.Variations[static_cast<std::size_t>(variation_)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const std::string path = ui_.ShowOpenDialog(m.TextureFile, ImageFilter);
   if (path.empty()) return;
   // A file that is no picture is reported and changes nothing: the old texture stays.
@@ -356,7 +477,8 @@ void frmLeaf::ChooseTexture(int slot) {
 }
 
 void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
-  Material& m = tree_.Variations[0].Materials[static_cast<std::size_t>(slot)];
+  Material& m = tree_.Variations[static_cast<std::size_t>(variation_)]
+                    .Materials[static_cast<std::size_t>(slot)];
   const int32_t start = PackColour(m.PlainColour);
   const int32_t chosen = ChooseColour(this, start);
   // A cancelled dialog returns the start colour: the field keeps its exact fractions.
@@ -370,7 +492,7 @@ void frmLeaf::ChoosePlainColour(int slot, QPushButton* button) {
 }
 
 void frmLeaf::LoadLeafImage() {
-  ShowLeafImage(LoadTexture(tree_, ui_, LeafSlot, pictures_));
+  ShowLeafImage(LoadTexture(tree_, ui_, LeafSlot, pictures_, variation_));
 }
 
 void frmLeaf::ShowLeafImage(const TextureLoad& load) {
@@ -384,12 +506,13 @@ void frmLeaf::ShowLeafImage(const TextureLoad& load) {
 void frmLeaf::UpdateUsePngEnabled() {
   // Ticking needs the PNG file beside the texture; a ticked box can always be unticked, also
   // when its file has gone.
-  const bool ticked = !tree_.Variations.empty() && !LeafMaterial(tree_).PNGFile.empty();
+  const bool ticked = static_cast<std::size_t>(variation_) < tree_.Variations.size() &&
+                      !LeafMaterial(tree_, variation_).PNGFile.empty();
   usePng_->setEnabled(pngBesideTexture_ || ticked);
 }
 
 void frmLeaf::LoadBranchImage() {
-  ShowBranchImage(LoadTexture(tree_, ui_, TrunkSlot, pictures_));
+  ShowBranchImage(LoadTexture(tree_, ui_, TrunkSlot, pictures_, variation_));
 }
 
 void frmLeaf::ShowBranchImage(const TextureLoad& load) {
@@ -398,10 +521,14 @@ void frmLeaf::ShowBranchImage(const TextureLoad& load) {
   UpdateForm("trfilename");
 }
 
-void frmLeaf::RefreshAfterEdit() {
+void frmLeaf::RefreshAfterEdit(int shown) {
+  variation_ = std::clamp(shown, 0, std::max(VariationCount(tree_) - 1, 0));
+  pctLeaf_->SetVariation(variation_);
+  pctTrunk_->SetVariation(variation_);
+  SetVariationList();
   pctLeaf_->ResetEditor();
-  ShowLeafImage(RecallTexture(tree_, ui_, LeafSlot, pictures_));
-  ShowBranchImage(RecallTexture(tree_, ui_, TrunkSlot, pictures_));
+  ShowLeafImage(RecallTexture(tree_, ui_, LeafSlot, pictures_, variation_));
+  ShowBranchImage(RecallTexture(tree_, ui_, TrunkSlot, pictures_, variation_));
   UpdateForm("");
 }
 

@@ -1,11 +1,13 @@
 // frmLeaf, "Leaf and Branch Texture": edits the leaf size, variance, curvature and outline of
-// the first iteration and the Trunk and Leaf materials of the first colour variation, with
-// their textures and colours. Every control writes its field at once.
+// the first iteration and the Trunk and Leaf materials of one colour variation (the first
+// unless another is chosen in its variation row, where variations are also added, renamed
+// and deleted), with their textures and colours. Every control writes its field at once.
 #pragma once
 
 #include <QFont>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "editors/leaf/leaf_pictures.h"
@@ -13,6 +15,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +29,7 @@ namespace grove::leafedit {
 
 // The size of the window's client area in twips, inside its frame.
 inline constexpr int LeafWindowWidthTwips = 5400;
-inline constexpr int LeafWindowHeightTwips = 4590;
+inline constexpr int LeafWindowHeightTwips = 5010;
 
 class BarkPreviewBox;
 class LeafOutlineBox;
@@ -55,9 +58,9 @@ class frmLeaf : public QWidget {
 
   // Reloads both pictures and refreshes every control (on load and after a file was loaded).
   void UpdateAll();
-  // After an undo or a redo: every control shows the tree again; the pictures come from
-  // those read lately, without reading their files.
-  void RefreshAfterEdit();
+  // After an undo or a redo: every control shows the tree's colour variation `shown` again;
+  // the pictures come from those read lately, without reading their files.
+  void RefreshAfterEdit(int shown);
   // Refreshes the controls whose whole tag is `ctrlCode` (all for ""); every slider's value
   // box too.
   void UpdateForm(const std::string& ctrlCode);
@@ -75,6 +78,18 @@ class frmLeaf : public QWidget {
   LeafOutlineBox* OutlineBox() const { return pctLeaf_; }
   BarkPreviewBox* BarkBox() const { return pctTrunk_; }
 
+  // The colour variation the material controls edit.
+  int Variation() const { return variation_; }
+  // Edits variation v (kept inside the tree's variations) from the next UpdateAll on.
+  void SetVariation(int v) { variation_ = v; }
+  // Edits variation v from now on: the chooser, the pictures and every material control
+  // follow at once (UpdateAll). Announces nothing.
+  void ShowVariation(int v);
+
+ signals:
+  // The user chose another variation to edit (picked, added or deleted one).
+  void VariationChosen(int variation);
+
  private:
   QRect Twips(double left, double top, double width, double height) const;
   QLabel* AddLabel(const QString& name, const QString& caption, QRect place,
@@ -91,6 +106,15 @@ class frmLeaf : public QWidget {
   void ShowPackedColour(QPushButton* button, int32_t colour);
   void Report(std::string_view caption, bool settled);
   void UpdateUsePngEnabled();
+  void SetVariationList();
+  void ChooseVariation(int v);
+  void AddVariation();
+  void RenameVariation();
+  void DeleteVariation();
+  // Asks for a name until it is one variation v (-1: a new one) may take; nothing for
+  // Cancel or an empty answer.
+  std::optional<std::string> AskVariationName(const std::string& prompt, const std::string& title,
+                                              std::string initial, int v);
 
   Tree& tree_;
   UserInterface& ui_;
@@ -103,6 +127,8 @@ class frmLeaf : public QWidget {
   QCheckBox* usePng_ = nullptr;
   // The last texture loaded has a PNG file of the same name beside it.
   bool pngBesideTexture_ = false;
+  QComboBox* cboVariation_ = nullptr;
+  int variation_ = 0;
   bool followDrags_ = false;
   ChangeReport report_;
 };
