@@ -121,7 +121,6 @@ FrmControl::FrmControl(FrmMain& main) : ChildWindow("frmControl", false, false),
   });
   // Beside the Live box: every step at once.
   btnGrow_ = Place(new QPushButton("Grow"), client, "btnGrow", 1920, 2400, 735, 375);
-  btnGrow_->setToolTip("Grow the whole tree: skeleton, skin and leaves in turn (Ctrl+G)");
   connect(btnGrow_, &QPushButton::clicked, this, [this] { btnGrow_Click(); });
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = "btnPreview" + QByteArray::number(i);

@@ -100,11 +100,13 @@ constexpr ControlHelp Table[] = {
     {Controller, "controller", "tckLive", "", "Live",
      "Run the steps again after each change of the tree, up to the step reached, and redraw "
      "the preview",
-     "While ticked, every change of a setting runs again the generation steps that had been "
-     "run and rebuilds the open preview, so a slider can be watched at work on the tree. "
-     "While a slider moves it runs at most ten times a second, and once more when it is let "
-     "go. When one run takes longer than a second (a large tree) Live pauses for that tree "
-     "and says so in the message log; the steps can still be run by hand."},
+     "While ticked, every change of a setting runs again the generation steps it reaches "
+     "(none for a colour or picture, only the leaves for a leaf setting) on a thread of their "
+     "own, while the windows keep answering, and the open preview shows the result: with "
+     "fewer triangles while a slider moves and in full once it rests. A tree whose run takes "
+     "longer than a second is followed once the slider is let go; the controller then says "
+     "\"updates on release\" beside the box, and \"updating\u2026\" while the preview lags "
+     "behind the settings. Ticking the box again follows every change again."},
     {Controller, "controller", "spnThreads", "", "Threads",
      "Threads used to skin, to generate leaves and to export, 1-64; the result is the same "
      "for every number",
@@ -129,6 +131,12 @@ constexpr ControlHelp Table[] = {
      "Places the leaves that the Leaf Distribution page asks for on the skeleton and builds "
      "each leaf from the outline of the leaf editor. A tree without any leaves defined gets a "
      "warning instead. Afterwards the exports are available."},
+    {Controller, "controller", "btnGrow", "", "Grow",
+     "Grow the whole tree: skeleton, skin and leaves in turn (Ctrl+G)",
+     "Runs the three steps one after the other, as the step buttons would, and shows the "
+     "result in the preview once. It stops at a step that cannot run; a tree without leaves "
+     "grows up to its skin. With Auto or Live ticked, a tree opened or started from a ready "
+     "tree grows at once to the step the old one had reached."},
     {Controller, "controller", "btnCtrl3", "", "Export to Verdanix",
      "Write the finished tree into the scene program's object library as POV-Ray mesh2 files",
      "Writes the finished tree into the Verdanix object library: the POV-Ray mesh file, one "
@@ -682,6 +690,26 @@ constexpr ControlHelp Table[] = {
      "Light of its own on the bark, 0-1: lifts its shadows",
      "How bright the bark is without direct light (POV-Ray ambient): larger makes its shaded "
      "side less dark."},
+    {LeafEditor, "leaf", "cboVariation", "lblVariation", "Colour Variation:",
+     "The colour variation (a season) whose leaf and bark the controls above edit and the "
+     "preview shows",
+     "A tree can carry several colour variations, such as Summer, Autumn and Blossom: each "
+     "with its own leaf and bark pictures, colours and finish, while the shape stays the same. "
+     "The one chosen here is the one the controls above edit and the preview shows; the "
+     "exports write each variation (the glTF export the one its dialog names)."},
+    {LeafEditor, "leaf", "vaadd", "btnVariationAdd", "Add... (colour variation)",
+     "Add a colour variation: a copy of the shown one under a new name",
+     "Asks for a name and adds a colour variation that starts as a copy of the shown one; "
+     "the editor then shows the new one. Undo takes it away again."},
+    {LeafEditor, "leaf", "varename", "btnVariationRename", "Rename... (colour variation)",
+     "Rename the shown colour variation",
+     "Asks for a new name for the shown colour variation: letters, digits and \"_\" only (it "
+     "becomes part of file names), and no two variations share one. Undo gives back the old "
+     "name."},
+    {LeafEditor, "leaf", "vadelete", "btnVariationDelete", "Delete (colour variation)",
+     "Delete the shown colour variation (a tree keeps at least one)",
+     "Deletes the shown colour variation and shows the one before it. A tree keeps at least "
+     "one, so the button is disabled while only one is left. Undo brings it back."},
 
     // ---- Preview ----
     {Preview, "preview", "btnBackColour", "", "background colour",

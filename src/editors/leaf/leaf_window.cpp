@@ -230,16 +230,10 @@ void frmLeaf::BuildControls() {
   cboVariation_ = new QComboBox(this);
   cboVariation_->setObjectName("cboVariation");
   cboVariation_->setGeometry(Twips(1320, 4650, 1815, 270));
-  cboVariation_->setToolTip(
-      "The colour variation (a season) whose leaf and bark the controls above edit and the "
-      "preview shows");
   connect(cboVariation_, &QComboBox::activated, this, [this](int v) { ChooseVariation(v); });
-  AddButton("btnVariationAdd", "Add...", "vaadd", Twips(3240, 4650, 615, 270))
-      ->setToolTip("Add a colour variation: a copy of the shown one under a new name");
-  AddButton("btnVariationRename", "Rename...", "varename", Twips(3900, 4650, 735, 270))
-      ->setToolTip("Rename the shown colour variation");
-  AddButton("btnVariationDelete", "Delete", "vadelete", Twips(4680, 4650, 600, 270))
-      ->setToolTip("Delete the shown colour variation (a tree keeps at least one)");
+  AddButton("btnVariationAdd", "Add...", "vaadd", Twips(3240, 4650, 615, 270));
+  AddButton("btnVariationRename", "Rename...", "varename", Twips(3900, 4650, 735, 270));
+  AddButton("btnVariationDelete", "Delete", "vadelete", Twips(4680, 4650, 600, 270));
 }
 
 void frmLeaf::UpdateAll() {
