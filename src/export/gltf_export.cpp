@@ -15,6 +15,7 @@
 
 #include "export/export_checks.h"
 #include "export/export_file.h"
+#include "export/gltf_engine_export.h"
 #include "export/gltf_geometry.h"
 #include "export/mesh_walk.h"
 #include "model/material_files.h"
@@ -514,8 +515,10 @@ bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,
     ui.ShowWarning("Cannot export: the tree has no such colour variation.");
     return false;
   }
-  return WriteReportingFailures(ui, ModuleName, path,
-                                [&] { return Export(tree, ui, path, options); });
+  return WriteReportingFailures(ui, ModuleName, path, [&] {
+    return options.EngineLevels ? ExportEngineLevels(tree, ui, path, options)
+                                : Export(tree, ui, path, options);
+  });
 }
 
 }  // namespace grove

@@ -5,6 +5,7 @@
 // file with everything embedded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,17 @@
 
 namespace grove {
 
+class ViewRenderer;
+
 struct GltfOptions {
   int Variation = 0;            // the colour variation whose materials are written
   bool LevelsOfDetail = false;  // lower levels of detail of the bark (MSFT_lod)
+  // The level chain for real-time engines (LOD0..LOD3 and an impostor) in place of the
+  // plain tree; it draws its pictures with Renderer (see src/engine).
+  bool EngineLevels = false;
+  int64_t TriangleBudget = 0;  // LOD0's most triangles; 0: the full tree
+  bool LevelNodes = false;     // the levels as sibling nodes <tree>_LOD0.. instead of MSFT_lod
+  ViewRenderer* Renderer = nullptr;
 };
 
 // The colour variation called `name` (in any letter case), or -1.

@@ -1,0 +1,202 @@
+// The level chain for real-time engines on the ready trees: per tree the triangles of each
+// level, the average cache miss ratio of its meshes before and after they are ordered for the
+// graphics processor, the .glb file's size, and each level's silhouette agreement with LOD0
+// (or, for a budgeted LOD0, with the full tree) where it is first shown. Then the whole chain
+// written as a .glb file for English_Oak: cold (the first in the process, the renderer
+// opened from nothing) beside warm (the best of three after it), in wall time.
+// With --pictures FOLDER, also saves per tree and level the two masks compared (reference
+// above, level below) and the impostor's atlas.
+//   engine_chain_bench [--budget N] [--no-agreement] [--pictures FOLDER] [NAME...]
+//   (default: every ready tree)
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/bark_levels.h"
+#include "engine/engine_materials.h"
+#include "engine/impostor.h"
+#include "engine/leaf_cards.h"
+#include "engine/level_chain.h"
+#include "engine/picture_files.h"
+#include "engine/silhouette.h"
+#include "export/gltf_export.h"
+#include "generation/leaves.h"
+#include "generation/skeleton.h"
+#include "generation/skin.h"
+#include "headless/headless_renderer.h"
+#include "model/templates.h"
+#include "support/null_ui.h"
+#include "treefile/presets.h"
+#include "treefile/tree_file.h"
+
+namespace {
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Load() {
+  char text[128] = "?";
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+    std::fclose(f);
+  }
+  std::string s = text;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+bool Grow(const std::string& folder, const std::string& name, grove::Tree& tree) {
+  grove::bench::LoudUi ui;
+  grove::BuildDefaultTree(tree);
+  if (!grove::OpenTreeFile(tree, ui, grove::PresetPath(folder, name), true)) return false;
+  if (!grove::CreateSkeleton(tree, ui)) return false;
+  grove::SkinBranches(tree, ui);
+  if (grove::TreeHasLeaves(tree)) {
+    grove::GenerateLeaves(tree, ui);
+    grove::BuildLeafMeshes(tree, ui);
+  }
+  return true;
+}
+
+double Acmr(const grove::GpuOrderStats& a, const grove::GpuOrderStats& b, int64_t ta, int64_t tb,
+            bool after) {
+  const double t = static_cast<double>(ta + tb);
+  if (t == 0) return 0;
+  return ((after ? a.AcmrAfter : a.AcmrBefore) * static_cast<double>(ta) +
+          (after ? b.AcmrAfter : b.AcmrBefore) * static_cast<double>(tb)) /
+         t;
+}
+
+void Save(const std::string& path, const grove::Picture& picture) {
+  const std::string png = grove::EncodePng(picture);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int64_t budget = 0;
+  bool agreement = true;
+  std::string pictures;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--budget") == 0 && i + 1 < argc)
+      budget = std::atoll(argv[++i]);
+    else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc)
+      pictures = argv[++i];
+    else if (std::strcmp(argv[i], "--no-agreement") == 0)
+      agreement = false;
+    else
+      names.push_back(argv[i]);
+  }
+  const std::string folder = grove::PresetFolder(grove::RunningProgramFolder());
+  if (names.empty()) names = grove::PresetNames(folder);
+  std::string error;
+  const double openStart = Now();
+  grove::ViewRenderer* renderer = grove::HeadlessRenderer(error);
+  if (renderer == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const double openSeconds = Now() - openStart;
+  std::printf("load %s; renderer opened in %.3f s\n", Load().c_str(), openSeconds);
+  std::printf("%-16s %5s %9s %12s %9s %9s\n", "tree", "level", "triangles", "ACMR", "agreement",
+              "build s");
+  for (const std::string& name : names) {
+    grove::Tree tree;
+    if (!Grow(folder, name, tree)) {
+      std::fprintf(stderr, "%s: cannot grow\n", name.c_str());
+      return 1;
+    }
+    std::string notes;
+    const grove::EngineMaterials materials = grove::LoadEngineMaterials(tree, 0, notes);
+    grove::LevelChain chain;
+    const double start = Now();
+    if (!grove::BuildLevelChain(tree, materials, {budget}, *renderer, chain, error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    const double seconds = Now() - start;
+    if (!pictures.empty()) {
+      Save(pictures + "/" + name + "_impostor_colour.png", chain.Last.Colour);
+      Save(pictures + "/" + name + "_impostor_normals.png", chain.Last.Normals);
+    }
+    // The reference: LOD0, or the full tree when LOD0 is budgeted.
+    grove::EngineLevel full;
+    full.Bark = grove::FullBark(tree);
+    full.Foliage = grove::LeafFans(tree);
+    full.Form = full.Foliage.Empty() ? grove::FoliageForm::None : grove::FoliageForm::Fans;
+    const bool budgeted =
+        chain.Levels[0].Form != full.Form || chain.Levels[0].Triangles() != full.Triangles();
+    const std::vector<grove::DrawMesh> reference =
+        grove::LevelDrawList(budgeted ? full : chain.Levels[0], materials);
+    for (int k = 0; k <= grove::MeshLevels; ++k) {
+      const bool impostor = k == grove::MeshLevels;
+      const std::vector<grove::DrawMesh> list =
+          impostor ? grove::ImpostorDrawList(chain.Last, false)
+                   : grove::LevelDrawList(chain.Levels[static_cast<std::size_t>(k)], materials);
+      double agree = -1, crossed = -1;
+      const double elevation = grove::SwitchElevation(tree.TreeHeight, grove::SwitchCoverage(k));
+      if (agreement && impostor) {
+        const int pixels =
+            static_cast<int>(grove::ReferenceScreenHeight * grove::SwitchCoverage(k));
+        std::vector<grove::EngineMesh> facing;
+        for (int d = 0; d < grove::SilhouetteDirections; ++d)
+          facing.push_back(
+              grove::FacingCard(chain.Last, static_cast<float>(grove::SilhouetteAzimuth(d))));
+        grove::Picture masks;
+        agree = grove::SilhouetteAgreement(
+            reference,
+            [&](int d) {
+              return std::vector<grove::DrawMesh>{
+                  {&facing[static_cast<std::size_t>(d)], &chain.Last.Colour, {1, 1, 1, 1}, true}};
+            },
+            pixels, elevation, *renderer, error, pictures.empty() ? nullptr : &masks);
+        if (!pictures.empty()) Save(pictures + "/" + name + "_mask_LOD4_facing.png", masks);
+        crossed = grove::SilhouetteAgreement(reference, list, pixels, elevation, *renderer, error,
+                                             pictures.empty() ? nullptr : &masks);
+        if (!pictures.empty()) Save(pictures + "/" + name + "_mask_LOD4_crossed.png", masks);
+      } else if (agreement && (k > 0 || budgeted)) {
+        const int pixels =
+            static_cast<int>(grove::ReferenceScreenHeight * grove::SwitchCoverage(k));
+        grove::Picture masks;
+        agree = grove::SilhouetteAgreement(reference, list, pixels, elevation, *renderer, error,
+                                           pictures.empty() ? nullptr : &masks);
+        if (!pictures.empty())
+          Save(pictures + "/" + name + "_mask_LOD" + std::to_string(k) + ".png", masks);
+      }
+      int64_t triangles = 0;
+      double before = 0, after = 0;
+      if (impostor) {
+        triangles = chain.Last.Crossed.Triangles();
+        before = chain.ImpostorOrder.AcmrBefore;
+        after = chain.ImpostorOrder.AcmrAfter;
+      } else {
+        const grove::EngineLevel& l = chain.Levels[static_cast<std::size_t>(k)];
+        triangles = l.Triangles();
+        before =
+            Acmr(l.BarkOrder, l.FoliageOrder, l.Bark.Triangles(), l.Foliage.Triangles(), false);
+        after = Acmr(l.BarkOrder, l.FoliageOrder, l.Bark.Triangles(), l.Foliage.Triangles(), true);
+      }
+      char acmr[32];
+      std::snprintf(acmr, sizeof acmr, "%.3f>%.3f", before, after);
+      std::printf("%-16s %5d %9lld %12s %9s %9s", k == 0 ? name.c_str() : "", k,
+                  static_cast<long long>(triangles), acmr,
+                  agree < 0 ? "-" : std::to_string(agree).substr(0, 5).c_str(),
+                  k == 0 ? std::to_string(seconds).substr(0, 5).c_str() : "");
+      if (crossed >= 0) std::printf("  (crossed cards %.3f)", crossed);
+      std::printf("\n");
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
