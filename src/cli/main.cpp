@@ -17,6 +17,7 @@
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
+#include "headless/headless_renderer.h"
 #include "model/templates.h"
 #include "model/tree.h"
 #include "model/work_threads.h"
@@ -99,6 +100,17 @@ std::vector<Step> ActionsAfterStages(const Options& o) {
     steps.push_back({"glTF export", [&o](Tree& t, ConsoleUserInterface& ui) {
                        GltfOptions options;
                        options.LevelsOfDetail = o.gltfLevelsOfDetail;
+                       if (o.WantsEngineLevels()) {
+                         options.EngineLevels = true;
+                         options.TriangleBudget = o.gltfBudget;
+                         options.LevelNodes = o.gltfLevelNodes;
+                         std::string error;
+                         options.Renderer = HeadlessRenderer(error);
+                         if (options.Renderer == nullptr) {
+                           ui.ShowWarning(error);
+                           return false;
+                         }
+                       }
                        if (!o.variation.empty()) {
                          options.Variation = FindVariation(t, o.variation);
                          if (options.Variation < 0) {

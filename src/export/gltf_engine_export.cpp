@@ -83,7 +83,9 @@ class Builder {
   }
 
   // A primitive of the mesh; none for an empty mesh.
-  bool Primitive(const EngineMesh& mesh, int material, tinygltf::Mesh& into) {
+  // Upright cards (the impostor's) get tangents along their picture's x: the card's normal
+  // turned a quarter about the vertical, for the normal picture.
+  bool Primitive(const EngineMesh& mesh, int material, bool cardTangents, tinygltf::Mesh& into) {
     if (mesh.Empty()) return false;
     const std::string_view vertices(reinterpret_cast<const char*>(mesh.Vertices.data()),
                                     mesh.Vertices.size() * sizeof(EngineVertex));
@@ -101,6 +103,16 @@ class Builder {
                                       TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
     p.attributes["TEXCOORD_0"] = Accessor(vv, offsetof(EngineVertex, UV),
                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
+    if (cardTangents) {
+      std::vector<float> tangents;
+      for (const EngineVertex& v : mesh.Vertices)
+        tangents.insert(tangents.end(), {v.Normal[2], 0.0f, -v.Normal[0], 1.0f});
+      const int tv = View(std::string_view(reinterpret_cast<const char*>(tangents.data()),
+                                           tangents.size() * sizeof(float)),
+                          TINYGLTF_TARGET_ARRAY_BUFFER);
+      p.attributes["TANGENT"] =
+          Accessor(tv, 0, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, n);
+    }
     const bool wide = n > 65535;
     std::string indices;
     if (wide) {
@@ -118,10 +130,11 @@ class Builder {
     return true;
   }
 
-  int Mesh(const std::string& name, std::vector<std::pair<const EngineMesh*, int>> parts) {
+  int Mesh(const std::string& name, std::vector<std::pair<const EngineMesh*, int>> parts,
+           bool cardTangents = false) {
     tinygltf::Mesh m;
     m.name = name;
-    for (const auto& [mesh, material] : parts) Primitive(*mesh, material, m);
+    for (const auto& [mesh, material] : parts) Primitive(*mesh, material, cardTangents, m);
     if (m.primitives.empty()) return -1;
     model_.meshes.push_back(m);
     return static_cast<int>(model_.meshes.size()) - 1;
@@ -382,8 +395,8 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
     flat.Shininess = 0;
     const int material = doc.Material(name + "_Impostor", flat, colour, false, true, normals);
     const std::string levelName = tree.TreeName + "_LOD" + std::to_string(MeshLevels);
-    const int node = doc.Node(levelName, doc.Mesh(levelName, {{&imp.Crossed, material}}));
-    const int billboard = doc.Mesh(tree.TreeName + "_Impostor_Card", {{&imp.Billboard, material}});
+    const int node = doc.Node(levelName, doc.Mesh(levelName, {{&imp.Crossed, material}}, true));
+    const int billboard = doc.Mesh(tree.TreeName + "_Impostor_Card", {{&imp.Billboard, material}}, true);
     tinygltf::Value::Object atlas;
     atlas["views"] = tinygltf::Value(ImpostorViews);
     atlas["columns"] = tinygltf::Value(ImpostorColumns);
@@ -405,7 +418,7 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
     doc.Model().nodes[static_cast<std::size_t>(node)].extras = tinygltf::Value(std::move(extras));
     levelNodes.push_back(node);
     ui.NewMessage("LOD4: impostor, " + Grouped(imp.Crossed.Triangles()) + " triangles in " +
-                      std::to_string(ImpostorViews / 2 / 2) + " crossed planes, atlas " +
+                      std::to_string(imp.Crossed.Triangles() / 4) + " crossed planes, atlas " +
                       std::to_string(imp.Colour.Width) + " x " + std::to_string(imp.Colour.Height),
                   true);
   }
