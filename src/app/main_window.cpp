@@ -13,6 +13,7 @@
 #include "app/about_window.h"
 #include "app/controller_window.h"
 #include "app/gltf_export_dialog.h"
+#include "headless/headless_renderer.h"
 #include "app/live_regeneration.h"
 #include "app/message_boxes.h"
 #include "app/message_window.h"
@@ -382,8 +383,16 @@ void FrmMain::Export(std::string_view moduleName, bool (*exporter)(grove::Tree&,
 void FrmMain::ExportGltf() {
   RunExclusive("OutputGLTFFile", [this] {
     if (!ExportAllowed(tree_, ui_, false)) return;
-    const std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
+    std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
     if (!options) return;
+    if (options->EngineLevels) {
+      std::string error;
+      options->Renderer = HeadlessRenderer(error);
+      if (options->Renderer == nullptr) {
+        ui_.ShowErrorBox(error);
+        return;
+      }
+    }
     const std::string path = ui_.ShowSaveDialog(
         "", "glTF 2.0 (*.glb)|*.glb|glTF 2.0 with separate files (*.gltf)|*.gltf");
     if (!path.empty()) OutputGLTFFileTo(tree_, ui_, path, *options);

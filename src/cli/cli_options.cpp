@@ -108,8 +108,7 @@ const std::vector<OptionSpec>& OptionTable() {
        "LOD3 and an impostor LOD4",
        Flag(&Options::gltfEngine)},
       {"--gltf-budget", "N",
-       "as --gltf-engine, with LOD0 at most N triangles (the lower levels follow it)",
-       ParseBudget},
+       "as --gltf-engine, with LOD0 at most N triangles (the lower levels follow it)", ParseBudget},
       {"--gltf-lod-nodes", nullptr,
        "as --gltf-engine, the levels as sibling nodes <tree>_LOD0 .. <tree>_LOD4 instead of "
        "MSFT_lod",
@@ -194,11 +193,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = "only one of --save, --obj, --x and --gltf can write to standard output";
   } else if (o.gltfPath.empty() &&
              (o.gltfLevelsOfDetail || !o.variation.empty() || o.WantsEngineLevels())) {
-    r.error = "--gltf-lod, --gltf-engine, --gltf-budget, --gltf-lod-nodes and --variation need "
-              "--gltf";
+    r.error =
+        "--gltf-lod, --gltf-engine, --gltf-budget, --gltf-lod-nodes and --variation need "
+        "--gltf";
   } else if (o.gltfLevelsOfDetail && o.WantsEngineLevels()) {
-    r.error = "--gltf-lod (the bark's levels) and the engine levels cannot be combined: the "
-              "engine levels have their own";
+    r.error =
+        "--gltf-lod (the bark's levels) and the engine levels cannot be combined: the "
+        "engine levels have their own";
   }
   return r;
 }

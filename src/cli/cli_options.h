@@ -30,8 +30,8 @@ struct Options {
   bool gltfEngine = false;      // the level chain for real-time engines
   long long gltfBudget = 0;     // LOD0's most triangles (turns the chain on); 0: the full tree
   bool gltfLevelNodes = false;  // the chain's levels as sibling nodes (turns the chain on)
-  std::string variation;  // the colour variation the glTF export uses; empty: the first
-  std::string preset;     // a ready tree by name, in place of a tree file
+  std::string variation;        // the colour variation the glTF export uses; empty: the first
+  std::string preset;           // a ready tree by name, in place of a tree file
   bool listPresets = false;
   int threads = 0;  // 0: one per processor core
   // "-" or "/dev/stdout" as --save, --obj, --x or --gltf: that file goes to standard output.

@@ -1,5 +1,7 @@
 #include "engine/engine_materials.h"
 
+#include <algorithm>
+
 #include "engine/leaf_cards.h"
 #include "engine/picture_files.h"
 #include "model/material_files.h"
@@ -54,11 +56,10 @@ EngineMaterials LoadEngineMaterials(const Tree& tree, int v, std::string& notes)
   const bool leafPicture = Load(files.Leaf, m.Leaf, notes);
   m.LeafColour = leafPicture ? std::array<float, 4>{1, 1, 1, 1} : leafColour;
   m.LeafCut = leafPicture && files.LeafIsPng;
-  if (m.LeafCut)
-    m.Card = m.Leaf;
-  else
-    m.Card = DrawLeafPicture(tree, leafPicture ? &m.Leaf : nullptr,
-                             {leafColour[0], leafColour[1], leafColour[2]}, LeafCardPictureSize);
+  const int size = leafPicture ? std::clamp(std::max(m.Leaf.Width, m.Leaf.Height), 32, 512)
+                               : LeafCardPictureSize;
+  m.Card = DrawLeafPicture(tree, leafPicture ? &m.Leaf : nullptr,
+                           {leafColour[0], leafColour[1], leafColour[2]}, size);
   return m;
 }
 

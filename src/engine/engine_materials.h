@@ -1,7 +1,7 @@
 // The pictures and colours the engine levels are drawn with, from a colour variation: the
 // trunk's texture (or plain colour) for the bark, the leaf's PNG (cut out by its alpha) or
-// texture (or plain colour) for the leaves, and the leaf cards' picture: the leaf's PNG, or
-// one drawn from the leaf's outline and its texture or colour.
+// texture (or plain colour) for the leaves, and the leaf cards' picture, drawn from the
+// leaf's outline and its PNG, texture or colour.
 #pragma once
 
 #include <string>
@@ -24,7 +24,8 @@ EngineMaterialFiles MaterialFilesOf(const Tree& tree, int v);
 // colour and puts a line in `notes`.
 EngineMaterials LoadEngineMaterials(const Tree& tree, int v, std::string& notes);
 
-// Pixels a side of a drawn leaf card picture.
+// Pixels a side of a leaf card picture drawn in the plain colour (one drawn from a picture
+// takes the picture's size, 32 to 512).
 inline constexpr int LeafCardPictureSize = 128;
 
 }  // namespace grove

@@ -167,6 +167,7 @@ Picture DrawLeafPicture(const Tree& tree, const Picture* texture, const std::arr
         out[0] = t[0];
         out[1] = t[1];
         out[2] = t[2];
+        inside = inside * t[3] / 255;  // the picture's own alpha cuts too
       } else {
         for (int c = 0; c < 3; ++c)
           out[c] = static_cast<uint8_t>(

@@ -23,9 +23,9 @@ int64_t ShownLeafCount(const Tree& tree);
 // left, stalk right, tip right, tip left); texture coordinates those of the outline.
 EngineMesh LeafCards(const Tree& tree, double keep);
 
-// The card's picture when the leaf has no picture with alpha: the outline of iteration 1
-// filled with the leaf texture (when there is one) or the plain colour (red, green, blue,
-// 0..1), size × size pixels, transparent outside.
+// The card's picture: the outline of iteration 1 filled with the leaf's picture (when there
+// is one, its own alpha cutting too) or the plain colour (red, green, blue, 0..1),
+// size × size pixels, transparent outside: the card shows what the leaf's fan shows.
 Picture DrawLeafPicture(const Tree& tree, const Picture* texture, const std::array<float, 3>& rgb,
                         int size);
 

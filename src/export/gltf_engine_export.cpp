@@ -312,26 +312,18 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
       leafPicture = ReadUserPicture(files.Leaf, ui);
     return leafPicture.Mime.empty() ? none : leafPicture;
   };
-  int leafTexture = -2;
   auto leaves = [&] {
     if (leafMaterial < 0) {
       const UserPicture& p = leafPictureBytes();
-      leafTexture = p.Mime.empty() ? -1 : doc.Texture(p.Bytes, p.Mime);
-      leafMaterial = doc.Material(name + "_Leaves", leaf, leafTexture, true,
+      const int texture = p.Mime.empty() ? -1 : doc.Texture(p.Bytes, p.Mime);
+      leafMaterial = doc.Material(name + "_Leaves", leaf, texture, true,
                                   files.LeafIsPng && p.Mime == "image/png");
     }
     return leafMaterial;
   };
   auto cards = [&] {
     if (cardMaterial < 0) {
-      int texture = -1;
-      const UserPicture& p = leafPictureBytes();
-      if (files.LeafIsPng && p.Mime == "image/png" && materials.LeafCut) {
-        if (leafTexture < 0) leafTexture = doc.Texture(p.Bytes, p.Mime);
-        texture = leafTexture;
-      } else {
-        texture = doc.Texture(EncodePng(materials.Card), "image/png");
-      }
+      const int texture = doc.Texture(EncodePng(materials.Card), "image/png");
       cardMaterial = doc.Material(name + "_LeafCards", leaf, texture, true, true);
     }
     return cardMaterial;
@@ -396,7 +388,8 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
     const int material = doc.Material(name + "_Impostor", flat, colour, false, true, normals);
     const std::string levelName = tree.TreeName + "_LOD" + std::to_string(MeshLevels);
     const int node = doc.Node(levelName, doc.Mesh(levelName, {{&imp.Crossed, material}}, true));
-    const int billboard = doc.Mesh(tree.TreeName + "_Impostor_Card", {{&imp.Billboard, material}}, true);
+    const int billboard =
+        doc.Mesh(tree.TreeName + "_Impostor_Card", {{&imp.Billboard, material}}, true);
     tinygltf::Value::Object atlas;
     atlas["views"] = tinygltf::Value(ImpostorViews);
     atlas["columns"] = tinygltf::Value(ImpostorColumns);

@@ -400,5 +400,59 @@ TEST(GltfCommandLine, OptionsAndStandardOutput) {
   EXPECT_TRUE(fs::exists(dir.File("t.bin")));
 }
 
+// The engine level options: refused without --gltf, with a bad budget or beside --gltf-lod;
+// the chain itself, read back: LOD0 with MSFT_lod naming LOD1..LOD4 and the switch points,
+// every level a mesh, LOD0 within the budget; as sibling nodes all five under the root.
+TEST(GltfCommandLine, EngineLevels) {
+  test::TempFolder dir;
+  const fs::path io = dir.Path();
+  for (const char* bad :
+       {"--gltf-engine", "--gltf-budget 5000", "--gltf-lod-nodes", "--gltf x.glb --gltf-budget 99",
+        "--gltf x.glb --gltf-budget many", "--gltf x.glb --gltf-budget 2000000001",
+        "--gltf x.glb --gltf-engine --gltf-lod"}) {
+    const test::RunResult r = test::RunCli(io, bad);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+  test::RunResult r =
+      test::RunCli(io, "--quiet --gltf '" + dir.File("e.glb") + "' --gltf-budget 3000");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Read e = Load(dir.File("e.glb"));
+  ASSERT_TRUE(e.ok) << e.error;
+  const tinygltf::Model& m = e.model;
+  EXPECT_EQ(m.extensionsUsed, std::vector<std::string>{"MSFT_lod"});
+  const tinygltf::Node& root = m.nodes[static_cast<std::size_t>(m.scenes[0].nodes[0])];
+  ASSERT_EQ(root.children.size(), 1u);
+  const tinygltf::Node& top = m.nodes[static_cast<std::size_t>(root.children[0])];
+  EXPECT_TRUE(top.name.ends_with("_LOD0")) << top.name;
+  const tinygltf::Value& ids = top.extensions.at("MSFT_lod").Get("ids");
+  ASSERT_EQ(ids.ArrayLen(), 4u);
+  const tinygltf::Value& coverage = top.extras.Get("MSFT_screencoverage");
+  ASSERT_EQ(coverage.ArrayLen(), 5u);
+  for (int k = 1; k <= 4; ++k) {
+    const tinygltf::Node& n = m.nodes[static_cast<std::size_t>(ids.Get(k - 1).GetNumberAsInt())];
+    EXPECT_TRUE(n.name.ends_with("_LOD" + std::to_string(k))) << n.name;
+    EXPECT_GE(n.mesh, 0);
+    EXPECT_DOUBLE_EQ(coverage.Get(k - 1).GetNumberAsDouble(), std::ldexp(1.0, -k));
+  }
+  std::size_t triangles = 0;
+  for (const tinygltf::Primitive& p : m.meshes.at(static_cast<std::size_t>(top.mesh)).primitives)
+    triangles += Indices(m, p).Count() / 3;
+  EXPECT_LE(triangles, 3000u);
+  EXPECT_GT(triangles, 1000u);
+
+  r = test::RunCli(io, "--quiet --gltf '" + dir.File("n.gltf") + "' --gltf-lod-nodes");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.File("n.bin")));
+  e = Load(dir.File("n.gltf"));
+  ASSERT_TRUE(e.ok) << e.error;
+  EXPECT_TRUE(e.model.extensionsUsed.empty());
+  const tinygltf::Node& group = e.model.nodes[static_cast<std::size_t>(e.model.scenes[0].nodes[0])];
+  ASSERT_EQ(group.children.size(), 5u);
+  for (int k = 0; k <= 4; ++k)
+    EXPECT_TRUE(e.model.nodes[static_cast<std::size_t>(group.children[static_cast<std::size_t>(k)])]
+                    .name.ends_with("_LOD" + std::to_string(k)));
+}
+
 }  // namespace
 }  // namespace grove
