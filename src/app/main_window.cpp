@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <QOpenGLContext>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +15,6 @@
 #include "app/about_window.h"
 #include "app/controller_window.h"
 #include "app/gltf_export_dialog.h"
-#include "headless/headless_renderer.h"
 #include "app/live_regeneration.h"
 #include "app/message_boxes.h"
 #include "app/message_window.h"
@@ -29,6 +30,7 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
+#include "headless/headless_renderer.h"
 #include "model/templates.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
@@ -386,6 +388,9 @@ void FrmMain::ExportGltf() {
     std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
     if (!options) return;
     if (options->EngineLevels) {
+      // A thread holds one current OpenGL context: the preview's is let go (it is made
+      // current again when the preview next paints) while the headless renderer draws.
+      if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
       std::string error;
       options->Renderer = HeadlessRenderer(error);
       if (options->Renderer == nullptr) {

@@ -93,16 +93,28 @@ class EglRenderer : public ViewRenderer {
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                  EGL_NONE};
-    context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    // A one-pixel pbuffer to be current on where a context without a surface is refused.
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (eglChooseConfig(display_, configAttributes, &config, 1, &configs) && configs == 1) {
+      const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+      surface_ = eglCreatePbufferSurface(display_, config, size);
+    }
+    context_ = eglCreateContext(display_, configs == 1 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                attributes);
     if (context_ == EGL_NO_CONTEXT) {
       error = "EGL cannot make an OpenGL 3.3 context";
       return false;
     }
     if (!MakeCurrent()) {
-      error = "EGL cannot make the OpenGL context current";
+      error = "EGL cannot make the OpenGL context current (EGL error " +
+              std::to_string(eglGetError()) + ")";
       return false;
     }
     program_ = Program(error);
+    Release();
     return program_ != 0;
   }
 
@@ -110,9 +122,17 @@ class EglRenderer : public ViewRenderer {
             int height, bool normals, DrawResult& result, std::string& error) override {
     std::lock_guard lock(mutex_);
     if (!MakeCurrent()) {
-      error = "EGL cannot make the OpenGL context current";
+      error = "EGL cannot make the OpenGL context current (EGL error " +
+              std::to_string(eglGetError()) + ")";
       return false;
     }
+    const bool ok = DrawCurrent(meshes, views, width, height, normals, result, error);
+    Release();
+    return ok;
+  }
+
+  bool DrawCurrent(const std::vector<DrawMesh>& meshes, const std::vector<DrawView>& views,
+                   int width, int height, bool normals, DrawResult& result, std::string& error) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
@@ -174,13 +194,22 @@ class EglRenderer : public ViewRenderer {
     return true;
   }
 
+  // A thread holds one current context across the window system and EGL: the context is let
+  // go after each drawing, so that a window's own context can be made current again.
+  void Release() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+
  private:
   static std::array<float, 3> Cross(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
   }
 
+  // The rendering API is the thread's, and a window system on the same thread may have bound
+  // another: OpenGL is bound again each time.
   bool MakeCurrent() {
-    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    if (!eglBindAPI(EGL_OPENGL_API)) return false;
+    if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE) return true;
+    return surface_ != EGL_NO_SURFACE &&
+           eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
   }
 
   GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
@@ -317,6 +346,7 @@ class EglRenderer : public ViewRenderer {
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
+  EGLSurface surface_ = EGL_NO_SURFACE;
   GLuint program_ = 0;
   std::mutex mutex_;
 };

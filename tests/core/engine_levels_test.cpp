@@ -84,11 +84,13 @@ TEST(EngineLevels, GpuOrderKeepsEveryTriangleAndItsSourceAndLowersCacheMisses) {
   for (EngineMesh mesh : {FullBark(tree), LeafFans(tree), LeafCards(tree, 1)}) {
     ASSERT_FALSE(mesh.Empty());
     const std::multiset<Triangle> before = TrianglesOf(mesh);
-    std::map<std::array<float, 5>, std::pair<int32_t, int32_t>> source;
+    // Vertices of different branches can share place and texture coordinate: each place keeps
+    // every source it had.
+    std::map<std::array<float, 5>, std::set<std::pair<int32_t, int32_t>>> source;
     for (std::size_t v = 0; v < mesh.Vertices.size(); ++v) {
       const EngineVertex& e = mesh.Vertices[v];
-      source[{e.Position[0], e.Position[1], e.Position[2], e.UV[0], e.UV[1]}] = {
-          mesh.Sources[v].Item, mesh.Sources[v].Part};
+      source[{e.Position[0], e.Position[1], e.Position[2], e.UV[0], e.UV[1]}].insert(
+          {mesh.Sources[v].Item, mesh.Sources[v].Part});
     }
     const GpuOrderStats stats = OrderForGpu(mesh);
     EXPECT_EQ(TrianglesOf(mesh), before);
@@ -98,8 +100,7 @@ TEST(EngineLevels, GpuOrderKeepsEveryTriangleAndItsSourceAndLowersCacheMisses) {
     for (std::size_t v = 0; v < mesh.Vertices.size(); ++v) {
       const EngineVertex& e = mesh.Vertices[v];
       const auto want = source.at({e.Position[0], e.Position[1], e.Position[2], e.UV[0], e.UV[1]});
-      ASSERT_EQ(mesh.Sources[v].Item, want.first) << v;
-      ASSERT_EQ(mesh.Sources[v].Part, want.second) << v;
+      ASSERT_TRUE(want.count({mesh.Sources[v].Item, mesh.Sources[v].Part})) << v;
     }
     // every vertex is used
     std::vector<char> used(mesh.Vertices.size(), 0);
