@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include <QOpenGLContext>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -388,9 +386,6 @@ void FrmMain::ExportGltf() {
     std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
     if (!options) return;
     if (options->EngineLevels) {
-      // A thread holds one current OpenGL context: the preview's is let go (it is made
-      // current again when the preview next paints) while the headless renderer draws.
-      if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
       std::string error;
       options->Renderer = HeadlessRenderer(error);
       if (options->Renderer == nullptr) {

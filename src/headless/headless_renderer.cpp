@@ -7,8 +7,11 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace grove {
 namespace {
@@ -56,9 +59,9 @@ void main() {
 }
 )";
 
-class EglRenderer : public ViewRenderer {
+class EglRenderer {
  public:
-  ~EglRenderer() override {
+  ~EglRenderer() {
     if (display_ != EGL_NO_DISPLAY) {
       if (context_ != EGL_NO_CONTEXT) {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -119,8 +122,7 @@ class EglRenderer : public ViewRenderer {
   }
 
   bool Draw(const std::vector<DrawMesh>& meshes, const std::vector<DrawView>& views, int width,
-            int height, bool normals, DrawResult& result, std::string& error) override {
-    std::lock_guard lock(mutex_);
+            int height, bool normals, DrawResult& result, std::string& error) {
     if (!MakeCurrent()) {
       error = "EGL cannot make the OpenGL context current (EGL error " +
               std::to_string(eglGetError()) + ")";
@@ -348,7 +350,53 @@ class EglRenderer : public ViewRenderer {
   EGLContext context_ = EGL_NO_CONTEXT;
   EGLSurface surface_ = EGL_NO_SURFACE;
   GLuint program_ = 0;
-  std::mutex mutex_;
+};
+
+// The renderer's own thread holds its OpenGL context: a thread has one current context
+// across the window system and EGL, and the desktop's window contexts stay on theirs.
+class ThreadedRenderer : public ViewRenderer {
+ public:
+  ThreadedRenderer() : thread_([this] { Run(); }) {}
+
+  bool Open(std::string& error) {
+    bool ok = false;
+    Call([&] { ok = egl_.Open(error); });
+    return ok;
+  }
+
+  bool Draw(const std::vector<DrawMesh>& meshes, const std::vector<DrawView>& views, int width,
+            int height, bool normals, DrawResult& result, std::string& error) override {
+    std::lock_guard one(caller_);
+    bool ok = false;
+    Call([&] { ok = egl_.Draw(meshes, views, width, height, normals, result, error); });
+    return ok;
+  }
+
+ private:
+  void Call(const std::function<void()>& job) {
+    std::unique_lock lock(mutex_);
+    job_ = &job;
+    done_ = false;
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return done_; });
+  }
+  [[noreturn]] void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return job_ != nullptr; });
+      (*job_)();
+      job_ = nullptr;
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  EglRenderer egl_;
+  std::mutex caller_, mutex_;
+  std::condition_variable wake_;
+  const std::function<void()>* job_ = nullptr;
+  bool done_ = false;
+  std::thread thread_;
 };
 
 }  // namespace
@@ -356,14 +404,17 @@ class EglRenderer : public ViewRenderer {
 ViewRenderer* HeadlessRenderer(std::string& error) {
   static std::mutex mutex;
   // Kept to the end of the process: the drivers tear themselves down at exit.
-  static EglRenderer* renderer = nullptr;
+  static ThreadedRenderer* renderer = nullptr;
+  static ThreadedRenderer* started = nullptr;
   static std::string failure;
   static bool tried = false;
   std::lock_guard lock(mutex);
   if (!tried) {
     tried = true;
-    auto r = std::make_unique<EglRenderer>();
-    if (r->Open(failure)) renderer = r.release();
+    // Kept, with its thread, to the end of the process (also when it failed: its thread
+    // cannot be stopped from outside).
+    started = new ThreadedRenderer();
+    if (started->Open(failure)) renderer = started;
   }
   if (renderer == nullptr) error = "Cannot draw without a display: " + failure;
   return renderer;

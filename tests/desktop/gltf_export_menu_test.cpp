@@ -95,9 +95,7 @@ TEST_F(GltfExportMenuTest, CancelAndFailureWriteNothing) {
   EXPECT_FALSE(main->IsBusy());
 }
 
-// Not yet passing: the desktop program reaches the renderer but the export stops with an
-// error box whose text is empty; the command line writes the same file.
-TEST_F(GltfExportMenuTest, DISABLED_EngineLevelsWithABudgetAsSiblingNodes) {
+TEST_F(GltfExportMenuTest, EngineLevelsWithABudgetAsSiblingNodes) {
   Start();
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
   const QString path = settingsDir.filePath("engine.glb");
@@ -120,7 +118,7 @@ TEST_F(GltfExportMenuTest, DISABLED_EngineLevelsWithABudgetAsSiblingNodes) {
   });
   GltfAction()->trigger();
   EXPECT_TRUE(lodFollows);
-  EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text.replace(QChar('\r'), QChar('\n')).toStdString();
   const QByteArray file = Read(path);
   ASSERT_TRUE(file.startsWith("glTF"));
   EXPECT_FALSE(file.contains("\"MSFT_lod\""));  // sibling nodes instead
