@@ -20,14 +20,20 @@ bool BuildReduced(const Tree& tree, const EngineMesh& fans, const EngineMaterial
                   int64_t target, double pixel, ViewRenderer& renderer, EngineLevel& level,
                   std::string& error) {
   const int64_t leaves = ShownLeafCount(tree);
-  level.MinDiameter = pixel;
-  const int64_t unsimplified = BuildBark(tree, {pixel, -1, 0}).Triangles();
-  double share = 1;
-  if (leaves > 0) {
-    share = static_cast<double>(unsimplified) / static_cast<double>(unsimplified + 2 * leaves);
-    share = std::clamp(share, 0.15, 0.85);
-  }
-  const int64_t barkTarget = static_cast<int64_t>(share * static_cast<double>(target));
+  // A twig less than half a pixel thick covers no pixel's half: it leaves no mark.
+  level.MinDiameter = pixel / 2;
+  // The leaves weigh more: thinning them changes the outline far more than simplifying the
+  // bark by the same number of triangles (the bark keeps its shape down to an eighth of its
+  // triangles), so the cards of every leaf count against an eighth of the bark; each gets a
+  // fifth at least.
+  const int64_t bark = BuildBark(tree, {level.MinDiameter, -1, 0}).Triangles();
+  double leafShare =
+      leaves > 0 ? static_cast<double>(2 * leaves) / static_cast<double>(2 * leaves + bark / 8 + 1)
+                 : 0;
+  leafShare = leaves > 0 ? std::clamp(leafShare, 0.2, 0.8) : 0;
+  const int64_t foliageWanted =
+      std::min<int64_t>(2 * leaves, static_cast<int64_t>(leafShare * static_cast<double>(target)));
+  const int64_t barkTarget = target - foliageWanted;
   for (int round = 0;; ++round) {
     level.Bark = BuildBark(tree, {level.MinDiameter, barkTarget, pixel});
     if (level.Bark.Triangles() <= barkTarget + barkTarget / 8 || round == 16) break;
