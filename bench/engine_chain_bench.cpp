@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,59 @@ void Save(const std::string& path, const grove::Picture& picture) {
   }
 }
 
+// Every level side by side at the same size, from the same direction (30 degrees round,
+// 5 above the horizon), on a light grey ground: LOD0 .. LOD3 and the camera-facing impostor.
+void SaveLevels(const std::string& path, const grove::LevelChain& chain,
+                const grove::EngineMaterials& materials, grove::ViewRenderer& renderer) {
+  constexpr int Side = 360;
+  std::vector<grove::DrawMesh> meshes;
+  std::vector<std::pair<int, int>> ranges;
+  for (const grove::EngineLevel& level : chain.Levels) {
+    const std::vector<grove::DrawMesh> list = grove::LevelDrawList(level, materials);
+    ranges.emplace_back(static_cast<int>(meshes.size()), static_cast<int>(list.size()));
+    meshes.insert(meshes.end(), list.begin(), list.end());
+  }
+  const grove::EngineMesh card = grove::FacingCard(chain.Last, 30);
+  ranges.emplace_back(static_cast<int>(meshes.size()), 1);
+  meshes.push_back({&card, &chain.Last.Colour, {1, 1, 1, 1}, true});
+  const grove::FileBox box = grove::BoxOf(chain.Levels[0].Bark);
+  const float half = std::max(box.Max[1] - box.Min[1], 2 * chain.Last.Reach) * 0.55f;
+  std::vector<grove::DrawView> views;
+  const double a = 30 * 3.14159265358979 / 180, e = 5 * 3.14159265358979 / 180;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    grove::DrawView v;
+    v.Centre = {0, (box.Min[1] + std::max(box.Max[1], chain.Last.Top)) / 2, 0};
+    v.Towards = {static_cast<float>(std::sin(a) * std::cos(e)), static_cast<float>(std::sin(e)),
+                 static_cast<float>(std::cos(a) * std::cos(e))};
+    const float d = v.Towards[1];
+    std::array<float, 3> up{-d * v.Towards[0], 1 - d * d, -d * v.Towards[2]};
+    const float l = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    for (float& c : up) c /= l;
+    v.Up = up;
+    v.HalfWidth = v.HalfHeight = half;
+    v.Depth = 2 * half;
+    v.X = static_cast<int>(k) * 2 * Side;
+    v.Width = v.Height = 2 * Side;
+    v.FirstMesh = ranges[k].first;
+    v.MeshCount = ranges[k].second;
+    views.push_back(v);
+  }
+  grove::DrawResult drawn;
+  std::string error;
+  if (!renderer.Draw(meshes, views, static_cast<int>(ranges.size()) * 2 * Side, 2 * Side, false,
+                     drawn, error))
+    return;
+  grove::Picture p = grove::HalveDrawn(drawn.Colour);
+  for (std::size_t i = 0; i < p.Rgba.size(); i += 4) {
+    const int alpha = p.Rgba[i + 3];
+    for (int c = 0; c < 3; ++c)
+      p.Rgba[i + static_cast<std::size_t>(c)] = static_cast<uint8_t>(
+          (p.Rgba[i + static_cast<std::size_t>(c)] * alpha + 225 * (255 - alpha)) / 255);
+    p.Rgba[i + 3] = 255;
+  }
+  Save(path, p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +183,7 @@ int main(int argc, char** argv) {
     if (!pictures.empty()) {
       Save(pictures + "/" + name + "_impostor_colour.png", chain.Last.Colour);
       Save(pictures + "/" + name + "_impostor_normals.png", chain.Last.Normals);
+      SaveLevels(pictures + "/" + name + "_levels.png", chain, materials, *renderer);
     }
     // The reference: LOD0, or the full tree when LOD0 is budgeted.
     grove::EngineLevel full;
