@@ -102,17 +102,11 @@ void SaveLevels(const std::string& path, const grove::LevelChain& chain,
   std::vector<grove::DrawView> views;
   const double a = 30 * 3.14159265358979 / 180, e = 5 * 3.14159265358979 / 180;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
-    grove::DrawView v;
-    v.Centre = {0, (box.Min[1] + std::max(box.Max[1], chain.Last.Top)) / 2, 0};
-    v.Towards = {static_cast<float>(std::sin(a) * std::cos(e)), static_cast<float>(std::sin(e)),
-                 static_cast<float>(std::cos(a) * std::cos(e))};
-    const float d = v.Towards[1];
-    std::array<float, 3> up{-d * v.Towards[0], 1 - d * d, -d * v.Towards[2]};
-    const float l = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
-    for (float& c : up) c /= l;
-    v.Up = up;
-    v.HalfWidth = v.HalfHeight = half;
-    v.Depth = 2 * half;
+    grove::DrawView v = grove::ViewToward(
+        {0, (box.Min[1] + std::max(box.Max[1], chain.Last.Top)) / 2, 0},
+        {static_cast<float>(std::sin(a) * std::cos(e)), static_cast<float>(std::sin(e)),
+         static_cast<float>(std::cos(a) * std::cos(e))},
+        half);
     v.X = static_cast<int>(k) * 2 * Side;
     v.Width = v.Height = 2 * Side;
     v.FirstMesh = ranges[k].first;

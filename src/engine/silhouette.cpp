@@ -25,6 +25,24 @@ std::array<float, 3> SilhouetteDirection(int k, double elevation) {
           static_cast<float>(std::cos(a) * std::cos(e))};
 }
 
+DrawView ViewToward(const std::array<float, 3>& centre, const std::array<float, 3>& towards,
+                    float half) {
+  DrawView v;
+  v.Centre = centre;
+  v.Towards = towards;
+  const float d = towards[1];
+  std::array<float, 3> up{-d * towards[0], 1 - d * d, -d * towards[2]};
+  const float l = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+  if (l > 1e-6f)
+    for (float& c : up) c /= l;
+  else
+    up = {0, 0, -1};  // looking straight down: the picture's up runs along -Z
+  v.Up = up;
+  v.HalfWidth = v.HalfHeight = half;
+  v.Depth = 2 * half;
+  return v;
+}
+
 namespace {
 
 struct Frame {
@@ -60,16 +78,8 @@ bool DrawMasks(const DirectionalMeshes& meshesFor, bool directional, double elev
     const std::vector<DrawMesh> meshes = meshesFor(first);
     std::vector<DrawView> views;
     for (int k = first; k < first + batch; ++k) {
-      DrawView v;
-      v.Centre = {0, (f.Top + f.Bottom) / 2, 0};
-      v.Towards = SilhouetteDirection(k, elevation);
-      // Up: the world's up made square to the view.
-      const float d = v.Towards[1];
-      std::array<float, 3> up{-d * v.Towards[0], 1 - d * d, -d * v.Towards[2]};
-      const float l = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
-      for (float& c : up) c /= l;
-      v.Up = up;
-      v.HalfWidth = v.HalfHeight = half;
+      DrawView v =
+          ViewToward({0, (f.Top + f.Bottom) / 2, 0}, SilhouetteDirection(k, elevation), half);
       v.Depth = half * 1.5f;
       v.X = batch == 1 ? 0 : (k % 4) * drawn;
       v.Y = batch == 1 ? 0 : (k / 4) * drawn;

@@ -19,6 +19,11 @@ inline constexpr int SilhouetteDirections = 8;
 // field of view of 60 degrees.
 double SwitchElevation(double treeMetres, double coverage);
 
+// A view looking at `centre` from `towards` (a unit vector), its up the world's up made
+// square to the view, showing ± half across and along.
+DrawView ViewToward(const std::array<float, 3>& centre, const std::array<float, 3>& towards,
+                    float half);
+
 // The directions: every 45 degrees around the tree, starting at 11.25 degrees (between two
 // impostor views), `elevation` degrees above the horizon.
 std::array<float, 3> SilhouetteDirection(int k, double elevation);

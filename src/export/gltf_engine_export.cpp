@@ -11,6 +11,7 @@
 #include "engine/level_chain.h"
 #include "engine/picture_files.h"
 #include "export/export_file.h"
+#include "export/gltf_text.h"
 #include "export/mesh_walk.h"
 #include "model/number_format.h"
 #include "treefile/file_access.h"
@@ -22,16 +23,6 @@ constexpr int TrunkSlot = 0;
 constexpr int LeafSlot = 4;
 constexpr std::size_t PictureFileLimit = std::size_t{256} << 20;
 
-constexpr std::size_t Align4(std::size_t n) {
-  return (n + 3) & ~std::size_t{3};
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
-
 // The MIME type of JPEG or PNG bytes; empty for anything else.
 std::string MimeOf(std::string_view bytes) {
   static constexpr unsigned char Png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -40,11 +31,6 @@ std::string MimeOf(std::string_view bytes) {
       static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff)
     return "image/jpeg";
   return {};
-}
-
-double Linear(double srgb) {
-  const double c = std::clamp(srgb, 0.0, 1.0);
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 // The document and its one buffer, built in memory.
@@ -59,7 +45,7 @@ class Builder {
   std::string& Bin() { return bin_; }
 
   int View(std::string_view bytes, int target, std::size_t stride = 0) {
-    bin_.resize(Align4(bin_.size()), '\0');
+    bin_.resize(GltfAlign4(bin_.size()), '\0');
     tinygltf::BufferView v;
     v.buffer = 0;
     v.byteOffset = bin_.size();
@@ -189,7 +175,7 @@ class Builder {
       throw std::runtime_error("the glTF document could not be written");
     nlohmann::json json = nlohmann::json::parse(text.str());
     nlohmann::json& buffer = json["buffers"][0];
-    buffer["byteLength"] = Align4(bin_.size());
+    buffer["byteLength"] = GltfAlign4(bin_.size());
     if (bufferUri.empty())
       buffer.erase("uri");
     else
@@ -239,22 +225,6 @@ std::string Ratio(double r) {
   char text[16];
   std::snprintf(text, sizeof text, "%.2f", r);
   return text;
-}
-
-std::string UriOf(std::string_view name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string uri;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += Hex[c >> 4];
-      uri += Hex[c & 15];
-    }
-  }
-  return uri;
 }
 
 void PutWord(ExportFile& f, uint32_t word) {
@@ -453,13 +423,13 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   model.defaultScene = 0;
 
   std::string& bin = doc.Bin();
-  bin.resize(Align4(bin.size()), '\0');
+  bin.resize(GltfAlign4(bin.size()), '\0');
   constexpr std::size_t GlbLimit = UINT32_MAX - (std::size_t{1} << 24);
   if (bin.size() > GlbLimit)
     throw ExportError(path, "The tree is too large for a glTF file (4 GB).");
   if (binary) {
     std::string json = doc.Json("");
-    json.resize(Align4(json.size()), ' ');
+    json.resize(GltfAlign4(json.size()), ' ');
     const std::size_t total = 12 + 8 + json.size() + 8 + bin.size();
     main->Put("glTF");
     PutWord(*main, 2);

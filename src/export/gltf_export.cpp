@@ -17,6 +17,7 @@
 #include "export/export_file.h"
 #include "export/gltf_engine_export.h"
 #include "export/gltf_geometry.h"
+#include "export/gltf_text.h"
 #include "export/mesh_walk.h"
 #include "model/material_files.h"
 #include "treefile/file_access.h"
@@ -30,16 +31,6 @@ static_assert(std::endian::native == std::endian::little, "glTF buffers are litt
 constexpr std::string_view ModuleName = "OutputGLTFFile";
 constexpr int TrunkSlot = 0;
 constexpr int LeafSlot = 4;
-
-constexpr std::size_t Align4(std::size_t n) {
-  return (n + 3) & ~std::size_t{3};
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
 
 // A texture image as it goes into the file: its own bytes, never decoded.
 struct ImageFile {
@@ -129,36 +120,13 @@ void PutImage(const std::string& target, const ImageFile& image, ExportFile& f) 
     done += n;
   }
   static constexpr char Zeros[4] = {0, 0, 0, 0};
-  f.Put(std::string_view(Zeros, Align4(size) - size));
-}
-
-// A file name as a relative URI: everything but the unreserved characters percent-encoded.
-std::string UriOf(std::string_view name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string uri;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += Hex[c >> 4];
-      uri += Hex[c & 15];
-    }
-  }
-  return uri;
+  f.Put(std::string_view(Zeros, GltfAlign4(size) - size));
 }
 
 // Leaves the image data alone: images are never re-encoded; a URI set by the export is kept.
 bool KeepImageAsItIs(const std::string*, const std::string*, const tinygltf::Image*, bool,
                      std::string*, void*) {
   return false;
-}
-
-// An sRGB colour component (0..1) as the linear value glTF's colour factors hold.
-double Linear(double srgb) {
-  const double c = std::clamp(srgb, 0.0, 1.0);
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 class Document {
@@ -378,7 +346,7 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     if (!*image) continue;
     if (out.Binary) {
       (*image)->Offset = size;
-      size = Align4(size + (*image)->Size);
+      size = GltfAlign4(size + (*image)->Size);
     } else {
       (*image)->Uri =
           UriOf(out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension);
@@ -449,7 +417,7 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
 
   if (out.Binary) {
     std::string json = doc.Json(size, "");
-    json.resize(Align4(json.size()), ' ');
+    json.resize(GltfAlign4(json.size()), ' ');
     const std::size_t total = 12 + 8 + json.size() + (size > 0 ? 8 + size : 0);
     main->Put("glTF");
     PutWord(*main, 2);
