@@ -2,14 +2,18 @@
 // level, the average cache miss ratio of its meshes before and after they are ordered for the
 // graphics processor, the .glb file's size, and each level's silhouette agreement with LOD0
 // (or, for a budgeted LOD0, with the full tree) where it is first shown. Then the whole chain
-// written as a .glb file for English_Oak: cold (the first in the process, the renderer
-// opened from nothing) beside warm (the best of three after it), in wall time.
+// written as a .glb file (--speed): English_Oak grown, then its chain exported cold (the
+// first in the process, the renderer opened from nothing) beside warm (the best of three
+// after it), in wall time, with the machine's load.
 // With --pictures FOLDER, also saves per tree and level the two masks compared (reference
 // above, level below) and the impostor's atlas.
+//   engine_chain_bench --speed
 //   engine_chain_bench [--budget N] [--no-agreement] [--pictures FOLDER] [NAME...]
 //   (default: every ready tree)
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -129,11 +133,41 @@ void SaveLevels(const std::string& path, const grove::LevelChain& chain,
   Save(path, p);
 }
 
+// The whole chain of English_Oak into a .glb file: cold, then the best of three warm.
+int Speed(const std::string& folder) {
+  grove::Tree tree;
+  if (!Grow(folder, "English_Oak", tree)) return 1;
+  const std::string path = "/tmp/engine_chain_bench_" + std::to_string(::getpid()) + ".glb";
+  auto once = [&] {
+    grove::bench::LoudUi ui;
+    const double start = Now();
+    std::string error;
+    grove::GltfOptions options;
+    options.EngineLevels = true;
+    options.Renderer = grove::HeadlessRenderer(error);
+    if (options.Renderer == nullptr || !grove::OutputGLTFFileTo(tree, ui, path, options)) {
+      std::fprintf(stderr, "the export failed: %s\n", error.c_str());
+      return -1.0;
+    }
+    return Now() - start;
+  };
+  std::printf("load before: %s\n", Load().c_str());
+  const double cold = once();
+  double warm = 1e9;
+  for (int i = 0; i < 3; ++i) warm = std::min(warm, once());
+  std::remove(path.c_str());
+  std::printf("English_Oak level chain into a .glb: cold %.3f s, warm %.3f s (best of 3)\n", cold,
+              warm);
+  std::printf("load after: %s\n", Load().c_str());
+  return cold < 0 || warm < 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int64_t budget = 0;
   bool agreement = true;
+  bool speed = false;
   std::string pictures;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
@@ -141,12 +175,15 @@ int main(int argc, char** argv) {
       budget = std::atoll(argv[++i]);
     else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc)
       pictures = argv[++i];
+    else if (std::strcmp(argv[i], "--speed") == 0)
+      speed = true;
     else if (std::strcmp(argv[i], "--no-agreement") == 0)
       agreement = false;
     else
       names.push_back(argv[i]);
   }
   const std::string folder = grove::PresetFolder(grove::RunningProgramFolder());
+  if (speed) return Speed(folder);
   if (names.empty()) names = grove::PresetNames(folder);
   std::string error;
   const double openStart = Now();
