@@ -225,41 +225,26 @@ int main(int argc, char** argv) {
         chain.Levels[0].Form != full.Form || chain.Levels[0].Triangles() != full.Triangles();
     const std::vector<grove::DrawMesh> reference =
         grove::LevelDrawList(budgeted ? full : chain.Levels[0], materials);
+    grove::ChainAgreement agreements;
+    std::vector<grove::Picture> masks;
+    const double measureStart = Now();
+    if (agreement &&
+        !grove::MeasureChain(reference, !budgeted, chain, materials, tree.TreeHeight, *renderer,
+                             agreements, error, pictures.empty() ? nullptr : &masks)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    const double measureSeconds = Now() - measureStart;
+    for (std::size_t k = 0; k < masks.size(); ++k)
+      if (masks[k].Width > 0)
+        Save(pictures + "/" + name + "_mask_LOD" +
+                 (k <= grove::MeshLevels ? std::to_string(k) : std::string("4_crossed")) + ".png",
+             masks[k]);
     for (int k = 0; k <= grove::MeshLevels; ++k) {
       const bool impostor = k == grove::MeshLevels;
-      const std::vector<grove::DrawMesh> list =
-          impostor ? grove::ImpostorDrawList(chain.Last, false)
-                   : grove::LevelDrawList(chain.Levels[static_cast<std::size_t>(k)], materials);
-      double agree = -1, crossed = -1;
-      const double elevation = grove::SwitchElevation(tree.TreeHeight, grove::SwitchCoverage(k));
-      if (agreement && impostor) {
-        const int pixels =
-            static_cast<int>(grove::ReferenceScreenHeight * grove::SwitchCoverage(k));
-        std::vector<grove::EngineMesh> facing;
-        for (int d = 0; d < grove::SilhouetteDirections; ++d)
-          facing.push_back(
-              grove::FacingCard(chain.Last, static_cast<float>(grove::SilhouetteAzimuth(d))));
-        grove::Picture masks;
-        agree = grove::SilhouetteAgreement(
-            reference,
-            [&](int d) {
-              return std::vector<grove::DrawMesh>{
-                  {&facing[static_cast<std::size_t>(d)], &chain.Last.Colour, {1, 1, 1, 1}, true}};
-            },
-            pixels, elevation, *renderer, error, pictures.empty() ? nullptr : &masks);
-        if (!pictures.empty()) Save(pictures + "/" + name + "_mask_LOD4_facing.png", masks);
-        crossed = grove::SilhouetteAgreement(reference, list, pixels, elevation, *renderer, error,
-                                             pictures.empty() ? nullptr : &masks);
-        if (!pictures.empty()) Save(pictures + "/" + name + "_mask_LOD4_crossed.png", masks);
-      } else if (agreement && (k > 0 || budgeted)) {
-        const int pixels =
-            static_cast<int>(grove::ReferenceScreenHeight * grove::SwitchCoverage(k));
-        grove::Picture masks;
-        agree = grove::SilhouetteAgreement(reference, list, pixels, elevation, *renderer, error,
-                                           pictures.empty() ? nullptr : &masks);
-        if (!pictures.empty())
-          Save(pictures + "/" + name + "_mask_LOD" + std::to_string(k) + ".png", masks);
-      }
+      const double agree =
+          agreement && (k > 0 || budgeted) ? agreements.Level[static_cast<std::size_t>(k)] : -1;
+      const double crossed = agreement && impostor ? agreements.Crossed : -1;
       int64_t triangles = 0;
       double before = 0, after = 0;
       if (impostor) {
@@ -279,7 +264,8 @@ int main(int argc, char** argv) {
                   static_cast<long long>(triangles), acmr,
                   agree < 0 ? "-" : std::to_string(agree).substr(0, 5).c_str(),
                   k == 0 ? std::to_string(seconds).substr(0, 5).c_str() : "");
-      if (crossed >= 0) std::printf("  (crossed cards %.3f)", crossed);
+      if (crossed >= 0)
+        std::printf("  (crossed cards %.3f; measured in %.1f s)", crossed, measureSeconds);
       std::printf("\n");
     }
     std::fflush(stdout);

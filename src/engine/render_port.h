@@ -28,7 +28,8 @@ struct Picture {
 };
 
 // A mesh as drawn: its texture (none: the plain colour), multiplied by Colour, with texels
-// below half alpha cut away when AlphaCut is set.
+// below half alpha cut away when AlphaCut is set (by the full-size texture's alpha, whatever
+// the size it is drawn at).
 struct DrawMesh {
   const EngineMesh* Mesh = nullptr;
   const Picture* Texture = nullptr;

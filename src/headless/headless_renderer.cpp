@@ -49,7 +49,10 @@ layout(location = 1) out vec4 facing;
 void main() {
   vec4 c = colour;
   if (textured) c *= texture(picture, texCoord);
-  if (alphaCut && c.a < 0.5) discard;
+  // The cut takes the full-size picture's alpha: a leaf smaller than a pixel is cut along its
+  // own outline, not along a mip level's blur of it, and covers its true share of the samples.
+  if (alphaCut && colour.a * (textured ? textureLod(picture, texCoord, 0.0).a : 1.0) < 0.5)
+    discard;
   vec3 n = normalize(viewNormal);
   if (!gl_FrontFacing) n = -n;
   if (n.z < 0.0) n = -n;  // seen from behind: lit as its front

@@ -280,29 +280,13 @@ void ExpectOutlineKept(const std::string& name) {
   const EngineMaterials materials = LoadEngineMaterials(tree, 0, notes);
   LevelChain chain;
   ASSERT_TRUE(BuildLevelChain(tree, materials, {}, Renderer(), chain, error)) << error;
-  const std::vector<DrawMesh> reference = LevelDrawList(chain.Levels[0], materials);
-  for (int k = 1; k <= MeshLevels; ++k) {
-    const int pixels = static_cast<int>(ReferenceScreenHeight * SwitchCoverage(k));
-    const double elevation = SwitchElevation(tree.TreeHeight, SwitchCoverage(k));
-    double agreement = 0;
-    if (k < MeshLevels) {
-      agreement = SilhouetteAgreement(
-          reference, LevelDrawList(chain.Levels[static_cast<std::size_t>(k)], materials), pixels,
-          elevation, Renderer(), error);
-    } else {
-      std::vector<EngineMesh> cards;
-      for (int d = 0; d < SilhouetteDirections; ++d)
-        cards.push_back(FacingCard(chain.Last, static_cast<float>(SilhouetteAzimuth(d))));
-      agreement = SilhouetteAgreement(
-          reference,
-          [&](int d) {
-            return std::vector<DrawMesh>{
-                {&cards[static_cast<std::size_t>(d)], &chain.Last.Colour, {1, 1, 1, 1}, true}};
-          },
-          pixels, elevation, Renderer(), error);
-    }
-    EXPECT_GE(agreement, k < MeshLevels ? 0.9 : 0.8) << name << " LOD" << k << " " << error;
-  }
+  ChainAgreement agreement;
+  ASSERT_TRUE(MeasureChain(LevelDrawList(chain.Levels[0], materials), true, chain, materials,
+                           tree.TreeHeight, Renderer(), agreement, error))
+      << error;
+  for (int k = 1; k <= MeshLevels; ++k)
+    EXPECT_GE(agreement.Level[static_cast<std::size_t>(k)], k < MeshLevels ? 0.9 : 0.8)
+        << name << " LOD" << k;
 }
 
 TEST(EngineLevels, ItalianCypressKeepsItsOutlineAtEveryLevel) {
