@@ -12,8 +12,8 @@
 
 namespace grove {
 
-inline constexpr int ImpostorViews = 32;   // a ring, every 11.25 degrees
-inline constexpr int ImpostorColumns = 8;  // the atlas' tiles: 8 × 4
+inline constexpr int ImpostorViews = 64;   // a ring, every 5.625 degrees
+inline constexpr int ImpostorColumns = 8;  // the atlas' tiles: 8 × 8
 inline constexpr int ImpostorTile = 128;   // pixels a tile side
 
 struct Impostor {

@@ -33,7 +33,13 @@ bool BuildReduced(const Tree& tree, const EngineMesh& fans, const EngineMaterial
   leafShare = leaves > 0 ? std::clamp(leafShare, 0.2, 0.8) : 0;
   const int64_t foliageWanted =
       std::min<int64_t>(2 * leaves, static_cast<int64_t>(leafShare * static_cast<double>(target)));
-  const int64_t barkTarget = target - foliageWanted;
+  int64_t barkTarget = target - foliageWanted;
+  // Where the leaves turn into clusters, the limbs carry much of the outline: the bark gets at
+  // least what it needs to stay within a pixel of its skin, up to half the level.
+  if (foliageWanted / 2 < leaves / 3) {
+    const int64_t withinAPixel = BuildBark(tree, {level.MinDiameter, 0, pixel}).Triangles();
+    barkTarget = std::max(barkTarget, std::min(withinAPixel, target / 2));
+  }
   for (int round = 0;; ++round) {
     level.Bark = BuildBark(tree, {level.MinDiameter, barkTarget, pixel});
     if (level.Bark.Triangles() <= barkTarget + barkTarget / 8 || round == 16) break;
@@ -117,9 +123,10 @@ bool BuildLevelChain(const Tree& tree, const EngineMaterials& materials,
   }
   for (int k = 0; k < MeshLevels; ++k)
     chain.Levels[static_cast<std::size_t>(k)].Coverage = SwitchCoverage(k);
-  // The impostor is shown at most half as tall as LOD3: LOD2, built for four times its
-  // pixels, is finer than any of its views can show.
-  if (!BuildImpostor(LevelDrawList(chain.Levels[2], materials), renderer, chain.Last, error))
+  // The impostor is drawn from LOD1, the finest level whose leaves are cards: the clusters of
+  // the levels below gather their leaves toward each cluster's middle, and the impostor would
+  // take that on.
+  if (!BuildImpostor(LevelDrawList(chain.Levels[1], materials), renderer, chain.Last, error))
     return false;
   for (EngineLevel& level : chain.Levels) {
     level.BarkOrder = OrderForGpu(level.Bark);
