@@ -1,12 +1,14 @@
 // The level chain for real-time engines on the ready trees: per tree the triangles of each
 // level, the average cache miss ratio of its meshes before and after they are ordered for the
-// graphics processor, the .glb file's size, and each level's silhouette agreement with LOD0
-// (or, for a budgeted LOD0, with the full tree) where it is first shown. Then the whole chain
+// graphics processor, and each level's silhouette agreement with LOD0 (or, for a budgeted
+// LOD0, with the full tree) where it is first shown (the .glb's size: the command line's
+// --gltf-engine). Then the whole chain
 // written as a .glb file (--speed): English_Oak grown, then its chain exported cold (the
 // first in the process, the renderer opened from nothing) beside warm (the best of three
 // after it), in wall time, with the machine's load.
-// With --pictures FOLDER, also saves per tree and level the two masks compared (reference
-// above, level below) and the impostor's atlas.
+// With --pictures FOLDER, also saves per tree every level side by side, per level the two
+// masks compared (reference above, level below, where they differ underneath) and the
+// impostor's atlas.
 //   engine_chain_bench --speed
 //   engine_chain_bench [--budget N] [--no-agreement] [--pictures FOLDER] [NAME...]
 //   (default: every ready tree)

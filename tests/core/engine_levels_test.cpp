@@ -293,8 +293,9 @@ TEST(EngineLevels, ItalianCypressKeepsItsOutlineAtEveryLevel) {
   ExpectOutlineKept("Italian_Cypress");
 }
 
-// Not yet met (engine_chain_bench measured LOD3 at 0.899, 0.883 and 0.881; every other level
-// holds): the cluster cards of LOD3 fall just short on these broadleaved trees.
+// Not yet met where each level is shown at its own size: on broadleaved trees the cluster
+// cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the impostor falls
+// short between its views (engine_chain_bench prints each level's figure).
 TEST(EngineLevels, DISABLED_BroadleavesKeepTheirOutlineAtEveryLevel) {
   for (const char* name : {"Lombardy_Poplar", "European_Beech", "Sugar_Maple"})
     ExpectOutlineKept(name);
