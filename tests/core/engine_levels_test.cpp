@@ -289,16 +289,15 @@ void ExpectOutlineKept(const std::string& name) {
         << name << " LOD" << k;
 }
 
-TEST(EngineLevels, ItalianCypressKeepsItsOutlineAtEveryLevel) {
-  ExpectOutlineKept("Italian_Cypress");
+TEST(EngineLevels, ConiferAndPoplarKeepTheirOutlineAtEveryLevel) {
+  for (const char* name : {"Italian_Cypress", "Lombardy_Poplar"}) ExpectOutlineKept(name);
 }
 
-// Not yet met where each level is shown at its own size: on broadleaved trees the cluster
-// cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the impostor falls
-// short between its views (engine_chain_bench prints each level's figure).
+// Not yet met where each level is shown at its own size: on these broadleaved trees the
+// cluster cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the
+// impostor falls short between its views (engine_chain_bench prints each level's figure).
 TEST(EngineLevels, DISABLED_BroadleavesKeepTheirOutlineAtEveryLevel) {
-  for (const char* name : {"Lombardy_Poplar", "European_Beech", "Sugar_Maple"})
-    ExpectOutlineKept(name);
+  for (const char* name : {"English_Oak", "European_Beech", "Sugar_Maple"}) ExpectOutlineKept(name);
 }
 
 }  // namespace
