@@ -293,6 +293,10 @@ TEST(EngineLevels, ConiferAndPoplarKeepTheirOutlineAtEveryLevel) {
   for (const char* name : {"Italian_Cypress", "Lombardy_Poplar"}) ExpectOutlineKept(name);
 }
 
+TEST(EngineLevels, NorwaySpruceKeepsItsOutlineAtEveryLevel) {
+  ExpectOutlineKept("Norway_Spruce");
+}
+
 // Not yet met where each level is shown at its own size: on these broadleaved trees the
 // cluster cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the
 // impostor falls short between its views (engine_chain_bench prints each level's figure).
