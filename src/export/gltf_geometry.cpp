@@ -86,14 +86,46 @@ Vector3 LeafNormal(const Leaf& leaf, double scale) {
   return {0, 1, 0};
 }
 
-// One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
+// A weight or phase in 0..1 as a normalised byte.
+unsigned char WindByte(float value) {
+  return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// The wind data of a vertex as the file holds it (GltfWind... offsets).
+struct PackedWind {
+  unsigned char Bytes[GltfLeafWindBytes] = {};
+  void Set(std::size_t offset, const float* values, std::size_t count) {
+    std::memcpy(Bytes + offset, values, count * sizeof(float));
+  }
+  void SetFlutter(float flutter) { Bytes[GltfWindColourOffset] = WindByte(flutter); }
+};
+
+PackedWind PackWind(const WindVertex& w, double scale) {
+  PackedWind packed;
+  packed.SetFlutter(w.Flutter);
+  packed.Bytes[GltfWindColourOffset + 1] = WindByte(w.BranchPhase);
+  packed.Bytes[GltfWindColourOffset + 2] = WindByte(w.BranchSway);
+  float pivot[3], direction[3];
+  Point(w.Pivot, scale, pivot);
+  Direction(w.Direction, direction);
+  packed.Set(GltfWindPivotOffset, pivot, 3);
+  packed.Set(GltfWindDirectionOffset, direction, 3);
+  packed.Set(GltfWindMainBendOffset, &w.MainBend, 1);
+  packed.Set(GltfWindLeafPhaseOffset, &w.LeafPhase, 1);
+  return packed;
+}
+
+// One vertex: position, normal, (with UVs) the texture coordinate, and the wind data; glTF's
+// V runs downwards.
 template <class Sink>
-void PutVertex(Sink& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
-  const float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
-  if (uv)
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 32));
-  else
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 24));
+void PutVertex(Sink& out, const GltfMeshLayout& mesh, const float p[3], const float n[3],
+               const MeshVertex& v, const PackedWind& wind) {
+  const float head[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+  char vertex[32 + GltfLeafWindBytes];
+  const std::size_t at = mesh.WindOffset();
+  std::memcpy(vertex, head, at);
+  std::memcpy(vertex + at, wind.Bytes, mesh.WindBytes());
+  out.Put(std::string_view(vertex, mesh.Stride()));
 }
 
 template <class Sink>
@@ -118,15 +150,16 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
   const GltfMeshLayout& mesh = plan.Bark;
   for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
     StartLevelSection(ui, prefix.Level, " Vertices...");
-    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
+    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int k) {
       auto& out = sink;
       const MeshVertex* v = branch.Vertices.data();
       for (int r = 0; r < branch.RingCount; ++r) {
+        const PackedWind wind = PackWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
           Point(v->Position, plan.Scale, p);
           Direction(BarkNormal(branch, r, *v), n);
-          PutVertex(out, p, n, *v, mesh.HasUV);
+          PutVertex(out, mesh, p, n, *v, wind);
         }
       }
     });
@@ -155,17 +188,20 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
 void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
   const GltfMeshLayout& mesh = plan.Leaves;
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int i) {
     if (leaf.Vertices.empty()) return;
     auto& out = sink;
     const Vector3 normal = LeafNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
                         static_cast<float>(normal.Z)};
+    const LeafWindFrame frame = MeasureLeafWind(tree, plan.Wind, i);
+    PackedWind wind = PackWind(frame.Shared, plan.Scale);
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
       Point(v.Position, plan.Scale, p);
-      PutVertex(out, p, n, v, mesh.HasUV);
+      wind.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
+      PutVertex(out, mesh, p, n, v, wind);
     }
   });
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
@@ -211,7 +247,9 @@ GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
     plan.Leaves.Vertices = leaves.NVL;
     plan.Leaves.Triangles = leaves.NFL;
     plan.Leaves.HasUV = true;
+    plan.Leaves.HasLeafPhase = true;
   }
+  plan.Wind = MeasureTreeWind(tree);
   Place(plan.Bark, Align4(start));
   Place(plan.Leaves, plan.Bark.End);
   plan.Size = plan.Leaves.End - Align4(start);
