@@ -234,8 +234,8 @@ class Document {
         Accessor(views.Vertices, wind + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
                  TINYGLTF_TYPE_VEC3, vertices);
     p.attributes["_WIND_DIR"] =
-        Accessor(views.Vertices, wind + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                 TINYGLTF_TYPE_VEC3, vertices);
+        Accessor(views.Vertices, wind + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
+                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
     p.attributes["_WIND_MAIN_BEND"] =
         Accessor(views.Vertices, wind + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
                  TINYGLTF_TYPE_SCALAR, vertices);

@@ -86,47 +86,56 @@ Vector3 LeafNormal(const Leaf& leaf, double scale) {
   return {0, 1, 0};
 }
 
-// A weight or phase in 0..1 as a normalised byte.
+// A weight or phase in 0..1 as a normalised unsigned byte.
 unsigned char WindByte(float value) {
   return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
+// A unit vector's component as a normalised signed byte.
+signed char DirectionByte(float value) {
+  return static_cast<signed char>(std::lround(std::clamp(value, -1.0f, 1.0f) * 127.0f));
+}
 
-// The wind data of a vertex as the file holds it (GltfWind... offsets).
-struct PackedWind {
-  unsigned char Bytes[GltfLeafWindBytes] = {};
-  void Set(std::size_t offset, const float* values, std::size_t count) {
-    std::memcpy(Bytes + offset, values, count * sizeof(float));
+// One vertex as the file holds it: position, normal, (with UVs) the texture coordinate, and
+// the wind data, which is set once for the vertices that share it (a ring, a leaf).
+class VertexRecord {
+ public:
+  explicit VertexRecord(const GltfMeshLayout& mesh)
+      : uv_(mesh.HasUV), wind_(mesh.WindOffset()), stride_(mesh.Stride()) {}
+
+  void SetWind(const WindVertex& w, double scale) {
+    char* at = bytes_ + wind_;
+    SetFlutter(w.Flutter);
+    at[GltfWindColourOffset + 1] = static_cast<char>(WindByte(w.BranchPhase));
+    at[GltfWindColourOffset + 2] = static_cast<char>(WindByte(w.BranchSway));
+    float pivot[3], direction[3];
+    Point(w.Pivot, scale, pivot);
+    Direction(w.Direction, direction);
+    std::memcpy(at + GltfWindPivotOffset, pivot, sizeof pivot);
+    for (int i = 0; i < 3; ++i)
+      at[GltfWindDirectionOffset + i] = static_cast<char>(DirectionByte(direction[i]));
+    std::memcpy(at + GltfWindMainBendOffset, &w.MainBend, sizeof(float));
+    std::memcpy(at + GltfWindLeafPhaseOffset, &w.LeafPhase, sizeof(float));
   }
-  void SetFlutter(float flutter) { Bytes[GltfWindColourOffset] = WindByte(flutter); }
+  void SetFlutter(float flutter) {
+    bytes_[wind_ + GltfWindColourOffset] = static_cast<char>(WindByte(flutter));
+  }
+
+  // glTF's V runs downwards.
+  template <class Sink>
+  void Put(Sink& out, const float p[3], const float n[3], const MeshVertex& v) {
+    const float head[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+    if (uv_)
+      std::memcpy(bytes_, head, 32);
+    else
+      std::memcpy(bytes_, head, 24);
+    out.Put(std::string_view(bytes_, stride_));
+  }
+
+ private:
+  bool uv_;
+  std::size_t wind_, stride_;
+  char bytes_[32 + GltfLeafWindBytes] = {};
 };
-
-PackedWind PackWind(const WindVertex& w, double scale) {
-  PackedWind packed;
-  packed.SetFlutter(w.Flutter);
-  packed.Bytes[GltfWindColourOffset + 1] = WindByte(w.BranchPhase);
-  packed.Bytes[GltfWindColourOffset + 2] = WindByte(w.BranchSway);
-  float pivot[3], direction[3];
-  Point(w.Pivot, scale, pivot);
-  Direction(w.Direction, direction);
-  packed.Set(GltfWindPivotOffset, pivot, 3);
-  packed.Set(GltfWindDirectionOffset, direction, 3);
-  packed.Set(GltfWindMainBendOffset, &w.MainBend, 1);
-  packed.Set(GltfWindLeafPhaseOffset, &w.LeafPhase, 1);
-  return packed;
-}
-
-// One vertex: position, normal, (with UVs) the texture coordinate, and the wind data; glTF's
-// V runs downwards.
-template <class Sink>
-void PutVertex(Sink& out, const GltfMeshLayout& mesh, const float p[3], const float n[3],
-               const MeshVertex& v, const PackedWind& wind) {
-  const float head[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
-  char vertex[32 + GltfLeafWindBytes];
-  const std::size_t at = mesh.WindOffset();
-  std::memcpy(vertex, head, at);
-  std::memcpy(vertex + at, wind.Bytes, mesh.WindBytes());
-  out.Put(std::string_view(vertex, mesh.Stride()));
-}
 
 template <class Sink>
 void PutTriangle(Sink& out, bool wide, int64_t a, int64_t b, int64_t c) {
@@ -153,13 +162,14 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
     EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int k) {
       auto& out = sink;
       const MeshVertex* v = branch.Vertices.data();
+      VertexRecord vertex(mesh);
       for (int r = 0; r < branch.RingCount; ++r) {
-        const PackedWind wind = PackWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
+        vertex.SetWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
           Point(v->Position, plan.Scale, p);
           Direction(BarkNormal(branch, r, *v), n);
-          PutVertex(out, mesh, p, n, *v, wind);
+          vertex.Put(out, p, n, *v);
         }
       }
     });
@@ -195,13 +205,14 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
     const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
                         static_cast<float>(normal.Z)};
     const LeafWindFrame frame = MeasureLeafWind(tree, plan.Wind, i);
-    PackedWind wind = PackWind(frame.Shared, plan.Scale);
+    VertexRecord vertex(mesh);
+    vertex.SetWind(frame.Shared, plan.Scale);
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
       Point(v.Position, plan.Scale, p);
-      wind.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
-      PutVertex(out, mesh, p, n, v, wind);
+      vertex.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
+      vertex.Put(out, p, n, v);
     }
   });
   ui.SetProgress(0, "Exporting Leaf Face Indices...");

@@ -29,16 +29,17 @@ struct GltfBounds {
 };
 
 // The wind data that follows the texture coordinate (or the normal, without one) in every
-// vertex, at these offsets from its start: the colour (flutter, phase, sway as bytes 0..255,
-// and a byte of padding), the pivot in file space, the unit direction, the main bend, and on
-// the leaves the leaf phase (three, three, one and one floats).
+// vertex, at these offsets from its start: the colour (flutter, phase and sway as unsigned
+// normalised bytes, and a byte of padding), the pivot in file space (three floats), the unit
+// direction (three signed normalised bytes and a byte of padding), the main bend (a float),
+// and on the leaves the leaf phase (a float).
 inline constexpr std::size_t GltfWindColourOffset = 0;
 inline constexpr std::size_t GltfWindPivotOffset = 4;
 inline constexpr std::size_t GltfWindDirectionOffset = 16;
-inline constexpr std::size_t GltfWindMainBendOffset = 28;
-inline constexpr std::size_t GltfWindLeafPhaseOffset = 32;
-inline constexpr std::size_t GltfBarkWindBytes = 32;
-inline constexpr std::size_t GltfLeafWindBytes = 36;
+inline constexpr std::size_t GltfWindMainBendOffset = 20;
+inline constexpr std::size_t GltfWindLeafPhaseOffset = 24;
+inline constexpr std::size_t GltfBarkWindBytes = 24;
+inline constexpr std::size_t GltfLeafWindBytes = 28;
 
 // One mesh's arrays in the buffer: the interleaved vertices (three floats of position, three
 // of normal, two of texture coordinate when the mesh has them, then the wind data), then the

@@ -82,6 +82,13 @@ struct View {
     std::memcpy(&f, At(i), 4);
     return f;
   }
+  // three signed normalised bytes
+  Vec Unit(std::size_t i) const {
+    signed char b[3];
+    std::memcpy(b, At(i), 3);
+    return {std::max(b[0] / 127.0, -1.0), std::max(b[1] / 127.0, -1.0),
+            std::max(b[2] / 127.0, -1.0)};
+  }
   std::array<unsigned char, 3> Bytes(std::size_t i) const {
     std::array<unsigned char, 3> b;
     std::memcpy(b.data(), At(i), 3);
@@ -352,6 +359,8 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
     EXPECT_EQ(a.colour.a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
     EXPECT_TRUE(a.colour.a.normalized);
     EXPECT_EQ(a.colour.a.type, TINYGLTF_TYPE_VEC3);
+    EXPECT_EQ(a.direction.a.componentType, TINYGLTF_COMPONENT_TYPE_BYTE);
+    EXPECT_TRUE(a.direction.a.normalized);
     EXPECT_EQ(a.bend.a.type, TINYGLTF_TYPE_SCALAR);
     for (const View* v : {&a.colour, &a.pivot, &a.direction, &a.bend})
       EXPECT_EQ(v->Count(), Attribute(m, p, "POSITION").Count());
@@ -373,7 +382,7 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
           const std::array<unsigned char, 3> colour{0, byte(w.BranchPhase), byte(w.BranchSway)};
           ASSERT_EQ(b.colour.Bytes(k), colour) << "vertex " << k;
           ASSERT_LT(Apart(b.pivot.Vector(k), file(w.Pivot, scale)), 1e-5) << "vertex " << k;
-          ASSERT_LT(Apart(b.direction.Vector(k), file(w.Direction, 1)), 1e-5) << "vertex " << k;
+          ASSERT_LT(Apart(b.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127) << "vertex " << k;
           ASSERT_EQ(b.bend.Scalar(k), w.MainBend) << "vertex " << k;
           mostBend = std::max(mostBend, w.MainBend);
         }
@@ -399,7 +408,7 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
                                                 byte(w.BranchSway)};
       ASSERT_EQ(l.colour.Bytes(k), colour) << "leaf vertex " << k;
       ASSERT_LT(Apart(l.pivot.Vector(k), file(w.Pivot, scale)), 1e-5);
-      ASSERT_LT(Apart(l.direction.Vector(k), file(w.Direction, 1)), 1e-6);
+      ASSERT_LT(Apart(l.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127);
       ASSERT_EQ(l.bend.Scalar(k), w.MainBend);
       ASSERT_EQ(phase.Scalar(k), w.LeafPhase);
       if (j == 0) {
