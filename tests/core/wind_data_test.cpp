@@ -11,11 +11,10 @@
 
 #include "engine/wind_data.h"
 #include "generation/leaf_slots.h"
-#include "generation/leaves.h"
 #include "generation/skeleton.h"
-#include "generation/skin.h"
 #include "model/geometry.h"
 #include "model/templates.h"
+#include "support/grown_tree.h"
 #include "support/recording_ui.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
@@ -28,24 +27,14 @@ const std::string SourcePresets = GROVECRAFT_SOURCE_DIR "/presets";
 // Float weights compared with values computed in double.
 constexpr double Eps = 1e-6;
 
-void Generate(Tree& tree) {
-  test::RecordingUi ui;
-  ASSERT_TRUE(CreateSkeleton(tree, ui));
-  SkinBranches(tree, ui);
-  GenerateLeaves(tree, ui);
-  BuildLeafMeshes(tree, ui);
-}
-
-// The default tree (seed 7), or a ready tree by name.
+// The default tree (seed 7), or a ready tree by name, grown.
 Tree Grown(const std::string& preset) {
+  if (preset.empty()) return test::GrownDefaultTree(7);
   Tree tree;
   BuildDefaultTree(tree);
-  tree.TreeSeed = 7;
-  if (!preset.empty()) {
-    test::RecordingUi ui;
-    EXPECT_TRUE(OpenTreeFile(tree, ui, PresetPath(SourcePresets, preset)));
-  }
-  Generate(tree);
+  test::RecordingUi ui;
+  EXPECT_TRUE(OpenTreeFile(tree, ui, PresetPath(SourcePresets, preset)));
+  test::GrowAllStages(tree);
   return tree;
 }
 
@@ -228,11 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, WindOfGrownTrees,
                          });
 
 TEST(WindData, RegrowingWithTheSameSeedGivesTheSameDataAndAnotherSeedOtherPhases) {
-  const Tree a = Grown(""), b = Grown("");
-  Tree c;
-  BuildDefaultTree(c);
-  c.TreeSeed = 8;
-  Generate(c);
+  const Tree a = Grown(""), b = Grown(""), c = test::GrownDefaultTree(8);
   const TreeWind wa = MeasureTreeWind(a), wb = MeasureTreeWind(b), wc = MeasureTreeWind(c);
   ASSERT_EQ(a.BranchCount(), c.BranchCount());
   int samePhase = 0;

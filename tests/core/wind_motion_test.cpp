@@ -6,12 +6,8 @@
 
 #include "engine/wind_data.h"
 #include "engine/wind_motion.h"
-#include "generation/leaves.h"
-#include "generation/skeleton.h"
-#include "generation/skin.h"
 #include "model/geometry.h"
-#include "model/templates.h"
-#include "support/recording_ui.h"
+#include "support/grown_tree.h"
 
 namespace grove {
 namespace {
@@ -66,14 +62,7 @@ TEST(WindMotion, EachPartMovesOnlyWhatItsWeightAllowsAndKeepsLengths) {
 }
 
 TEST(WindMotion, AGrownTreeSwaysFromAStillBase) {
-  Tree tree;
-  BuildDefaultTree(tree);
-  tree.TreeSeed = 7;
-  test::RecordingUi ui;
-  ASSERT_TRUE(CreateSkeleton(tree, ui));
-  SkinBranches(tree, ui);
-  GenerateLeaves(tree, ui);
-  BuildLeafMeshes(tree, ui);
+  const Tree tree = test::GrownDefaultTree(7);
   const TreeWind wind = MeasureTreeWind(tree);
   WindMotion motion;
   motion.BendAmount = 0.05 * tree.MaxY;

@@ -16,11 +16,8 @@
 #include "engine/wind_data.h"
 #include "engine/wind_motion.h"
 #include "export/gltf_export.h"
-#include "generation/leaves.h"
-#include "generation/skeleton.h"
-#include "generation/skin.h"
 #include "model/geometry.h"
-#include "model/templates.h"
+#include "support/grown_tree.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -175,14 +172,8 @@ TEST_F(ReadmeWindShader, MovesTheExportedTreeAsTheSharedArithmeticDoes) {
   const GLuint program = Program(source);
   ASSERT_NE(program, 0u);
 
-  Tree tree;
-  BuildDefaultTree(tree);
-  tree.TreeSeed = 7;
+  Tree tree = test::GrownDefaultTree(7);
   test::RecordingUi ui;
-  ASSERT_TRUE(CreateSkeleton(tree, ui));
-  SkinBranches(tree, ui);
-  GenerateLeaves(tree, ui);
-  BuildLeafMeshes(tree, ui);
   test::TempFolder dir;
   ASSERT_TRUE(OutputGLTFFileTo(tree, ui, dir.File("tree.glb")));
   tinygltf::Model m;
