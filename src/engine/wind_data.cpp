@@ -44,12 +44,17 @@ Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
   return {v.X / l, v.Y / l, v.Z / l};
 }
 
-// The arc length after which a trunk stays above the ground: that of the node after the last
-// one below it (0 for a trunk that starts on or above the ground).
+// The arc length after which a trunk stays above the ground: where its polyline rises
+// through the ground for the last time (0 for a trunk that starts on or above the ground).
 double GroundArc(const SkelBranch& b) {
   double g = 0;
-  for (int i = 1; i < b.NodeCount(); ++i)
-    if (b.Nodes[i].Position.Y < 0) g = b.Nodes[i + 1].ArcLength;
+  for (int i = 1; i < b.NodeCount(); ++i) {
+    const SkelNode &low = b.Nodes[i], &high = b.Nodes[i + 1];
+    if (!(low.Position.Y < 0)) continue;
+    const double rise = high.Position.Y - low.Position.Y;
+    const double f = high.Position.Y > 0 && rise > 0 ? -low.Position.Y / rise : 1;
+    g = low.ArcLength + (high.ArcLength - low.ArcLength) * f;
+  }
   return g;
 }
 

@@ -57,7 +57,7 @@ struct BranchWind {
   float Phase = 0;
   bool Sways = false;    // false for a trunk (a branch without a parent)
   double BaseReach = 0;  // reach at the pivot
-  double GroundArc = 0;  // a trunk's arc length where it leaves the ground for good
+  double GroundArc = 0;  // a trunk's arc length where it rises through the ground for good
   double Length = 0;     // the branch's arc length, pivot to tip
 };
 

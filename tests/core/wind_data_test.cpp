@@ -109,9 +109,14 @@ TEST_P(WindOfGrownTrees, BendsFromAStillBaseAndAgreesAcrossForks) {
       ASSERT_EQ(w.Pivot, first.Pivot);
       ASSERT_EQ(w.Direction, first.Direction);
       ASSERT_EQ(w.Flutter, 0);
-      if (b.Nodes[ring + 1].Position.Y <= 0 && b.Parent == 0) {
+      // the main bend rises with height: the distance along the branches from the ground is
+      // at least the height
+      const double height = b.Nodes[ring + 1].Position.Y;
+      if (height <= 0 && b.Parent == 0) {
         ASSERT_EQ(w.MainBend, 0);
       }
+      ASSERT_GE(std::sqrt(w.MainBend) * wind.MaxReach, height * (1 - 1e-5) - 1e-9)
+          << "ring " << ring;
       before = w;
       highest = std::max(highest, w.MainBend);
     }
@@ -141,10 +146,10 @@ TEST_P(WindOfGrownTrees, BendsFromAStillBaseAndAgreesAcrossForks) {
   // phases differ between branches (a few may share a value by chance)
   EXPECT_GE(phases.size(), static_cast<std::size_t>(tree.BranchCount()) * 95 / 100);
 
-  // the lower trunk barely moves; the twigs at the crown's edge move most
-  const SkelBranch& trunk = tree.Branches[1];
-  const WindVertex third = RingWind(tree, wind, 1, trunk.RingCount / 3);
-  EXPECT_LT(third.MainBend, 0.2f);
+  // the lower trunk barely moves: a third of the way up from the ground
+  const BranchWind& trunk = wind.Branches[1];
+  const double third = trunk.GroundArc + (trunk.Length - trunk.GroundArc) / 3;
+  EXPECT_LT(std::pow(WindReach(wind, 1, third) / wind.MaxReach, 2), 0.15);
 }
 
 TEST_P(WindOfGrownTrees, LeavesFlutterFromStalkToTipAndHangOnTheirTwig) {
