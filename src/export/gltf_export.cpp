@@ -149,11 +149,12 @@ class Document {
   }
 
   int Accessor(int view, std::size_t offset, int componentType, int type, int64_t count,
-               const GltfBounds* bounds = nullptr) {
+               const GltfBounds* bounds = nullptr, bool normalized = false) {
     tinygltf::Accessor a;
     a.bufferView = view;
     a.byteOffset = offset;
     a.componentType = componentType;
+    a.normalized = normalized;
     a.type = type;
     a.count = static_cast<std::size_t>(count);
     if (bounds != nullptr) {
@@ -190,6 +191,27 @@ class Document {
       p.attributes["TEXCOORD_0"] =
           Accessor(views.Vertices, GltfUVOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
                    vertices);
+    }
+    // The wind data (engine/wind_data.h): the colour holds leaf flutter, branch phase and
+    // branch sway; the main bend and the leaves' own phase are attributes of their own, so
+    // that no viewer reads them as the colour's alpha.
+    const std::size_t wind = mesh.WindOffset();
+    p.attributes["COLOR_0"] =
+        Accessor(views.Vertices, wind + GltfWindColourOffset, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
+    p.attributes["_WIND_PIVOT"] =
+        Accessor(views.Vertices, wind + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                 TINYGLTF_TYPE_VEC3, vertices);
+    p.attributes["_WIND_DIR"] =
+        Accessor(views.Vertices, wind + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
+                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
+    p.attributes["_WIND_MAIN_BEND"] =
+        Accessor(views.Vertices, wind + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                 TINYGLTF_TYPE_SCALAR, vertices);
+    if (mesh.HasLeafPhase) {
+      p.attributes["_WIND_LEAF_PHASE"] =
+          Accessor(views.Vertices, wind + GltfWindLeafPhaseOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                   TINYGLTF_TYPE_SCALAR, vertices);
     }
     p.indices = Accessor(views.Indices, 0,
                          mesh.WideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT

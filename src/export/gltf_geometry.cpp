@@ -39,15 +39,56 @@ void Direction(const Vector3& d, float out[3]) {
   out[2] = static_cast<float>(-d.Z);
 }
 
-// One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
-template <class Sink>
-void PutVertex(Sink& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
-  const float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
-  if (uv)
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 32));
-  else
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 24));
+// A weight or phase in 0..1 as a normalised unsigned byte.
+unsigned char WindByte(float value) {
+  return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
+// A unit vector's component as a normalised signed byte.
+signed char DirectionByte(float value) {
+  return static_cast<signed char>(std::lround(std::clamp(value, -1.0f, 1.0f) * 127.0f));
+}
+
+// One vertex as the file holds it: position, normal, (with UVs) the texture coordinate, and
+// the wind data, which is set once for the vertices that share it (a ring, a leaf).
+class VertexRecord {
+ public:
+  explicit VertexRecord(const GltfMeshLayout& mesh)
+      : uv_(mesh.HasUV), wind_(mesh.WindOffset()), stride_(mesh.Stride()) {}
+
+  void SetWind(const WindVertex& w, double scale) {
+    char* at = bytes_ + wind_;
+    SetFlutter(w.Flutter);
+    at[GltfWindColourOffset + 1] = static_cast<char>(WindByte(w.BranchPhase));
+    at[GltfWindColourOffset + 2] = static_cast<char>(WindByte(w.BranchSway));
+    float pivot[3], direction[3];
+    Point(w.Pivot, scale, pivot);
+    Direction(w.Direction, direction);
+    std::memcpy(at + GltfWindPivotOffset, pivot, sizeof pivot);
+    for (int i = 0; i < 3; ++i)
+      at[GltfWindDirectionOffset + i] = static_cast<char>(DirectionByte(direction[i]));
+    std::memcpy(at + GltfWindMainBendOffset, &w.MainBend, sizeof(float));
+    std::memcpy(at + GltfWindLeafPhaseOffset, &w.LeafPhase, sizeof(float));
+  }
+  void SetFlutter(float flutter) {
+    bytes_[wind_ + GltfWindColourOffset] = static_cast<char>(WindByte(flutter));
+  }
+
+  // glTF's V runs downwards.
+  template <class Sink>
+  void Put(Sink& out, const float p[3], const float n[3], const MeshVertex& v) {
+    const float head[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+    if (uv_)
+      std::memcpy(bytes_, head, 32);
+    else
+      std::memcpy(bytes_, head, 24);
+    out.Put(std::string_view(bytes_, stride_));
+  }
+
+ private:
+  bool uv_;
+  std::size_t wind_, stride_;
+  char bytes_[32 + GltfLeafWindBytes] = {};
+};
 
 template <class Sink>
 void PutTriangle(Sink& out, bool wide, int64_t a, int64_t b, int64_t c) {
@@ -71,15 +112,17 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
   const GltfMeshLayout& mesh = plan.Bark;
   for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
     StartLevelSection(ui, prefix.Level, " Vertices...");
-    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
+    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int k) {
       auto& out = sink;
       const MeshVertex* v = branch.Vertices.data();
+      VertexRecord vertex(mesh);
       for (int r = 0; r < branch.RingCount; ++r) {
+        vertex.SetWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
           Point(v->Position, plan.Scale, p);
           Direction(OutwardBarkNormal(branch, r, *v), n);
-          PutVertex(out, p, n, *v, mesh.HasUV);
+          vertex.Put(out, p, n, *v);
         }
       }
     });
@@ -108,17 +151,21 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
 void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
   const GltfMeshLayout& mesh = plan.Leaves;
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int i) {
     if (leaf.Vertices.empty()) return;
     auto& out = sink;
     const Vector3 normal = LeafPlaneNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
                         static_cast<float>(normal.Z)};
+    const LeafWindFrame frame = MeasureLeafWind(tree, plan.Wind, i);
+    VertexRecord vertex(mesh);
+    vertex.SetWind(frame.Shared, plan.Scale);
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
       Point(v.Position, plan.Scale, p);
-      PutVertex(out, p, n, v, mesh.HasUV);
+      vertex.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
+      vertex.Put(out, p, n, v);
     }
   });
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
@@ -164,7 +211,9 @@ GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
     plan.Leaves.Vertices = leaves.NVL;
     plan.Leaves.Triangles = leaves.NFL;
     plan.Leaves.HasUV = true;
+    plan.Leaves.HasLeafPhase = true;
   }
+  plan.Wind = MeasureTreeWind(tree);
   Place(plan.Bark, Align4(start));
   Place(plan.Leaves, plan.Bark.End);
   plan.Size = plan.Leaves.End - Align4(start);
