@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/bark_levels.h"
+#include "engine/engine_frame.h"
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
-#include "model/geometry.h"
 
 namespace grove {
 
@@ -24,66 +25,6 @@ void Place(GltfMeshLayout& mesh, std::size_t at) {
   mesh.Indices = mesh.VertexData + mesh.Stride() * static_cast<std::size_t>(mesh.Vertices);
   mesh.End =
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
-}
-
-double Dot(const Vector3& a, const Vector3& b) {
-  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
-// Makes a unit vector of a when it has a sound length; false (a unchanged) otherwise.
-bool NormalizeIfSound(Vector3& a) {
-  const double l = Length(a);
-  if (!(l > 1e-12) || !std::isfinite(l)) return false;
-  a = {a.X / l, a.Y / l, a.Z / l};
-  return true;
-}
-
-// Model space to file space: metres, the model's Z mirrored.
-void Point(const Vector3& p, double scale, float out[3]) {
-  out[0] = static_cast<float>(scale * p.X);
-  out[1] = static_cast<float>(scale * p.Y);
-  out[2] = static_cast<float>(-scale * p.Z);
-}
-void Direction(const Vector3& d, float out[3]) {
-  out[0] = static_cast<float>(d.X);
-  out[1] = static_cast<float>(d.Y);
-  out[2] = static_cast<float>(-d.Z);
-}
-
-// The outward unit normal of skin vertex (ring, column): the stored normal when it is sound,
-// otherwise the direction from the ring's skeleton node to the vertex.
-Vector3 BarkNormal(const SkelBranch& branch, int ring, const MeshVertex& v) {
-  Vector3 n = v.Normal;
-  const bool sound = NormalizeIfSound(n);
-  Vector3 radial{0, 0, 0};
-  bool hasRadial = false;
-  if (ring + 1 <= branch.NodeCount()) {
-    radial = Subtract(v.Position, branch.Nodes[ring + 1].Position);
-    hasRadial = NormalizeIfSound(radial);
-  }
-  if (sound && (!hasRadial || Dot(n, radial) > 0)) return n;
-  if (hasRadial) return radial;
-  Vector3 axis = Subtract(branch.End, branch.Start);
-  if (NormalizeIfSound(axis)) return axis;
-  return {0, 1, 0};
-}
-
-// The leaf plane's normal, facing the side its fan (0, l, l + 1) winds counter-clockwise.
-Vector3 LeafNormal(const Leaf& leaf, double scale) {
-  Vector3 sum{0, 0, 0};
-  float p0[3];
-  Point(leaf.Vertices[0].Position, scale, p0);
-  for (int l = 1; l + 1 <= leaf.LastVertex; ++l) {
-    float a[3], b[3];
-    Point(leaf.Vertices[static_cast<std::size_t>(l)].Position, scale, a);
-    Point(leaf.Vertices[static_cast<std::size_t>(l + 1)].Position, scale, b);
-    const Vector3 c = Cross({double(a[0]) - p0[0], double(a[1]) - p0[1], double(a[2]) - p0[2]},
-                            {double(b[0]) - p0[0], double(b[1]) - p0[1], double(b[2]) - p0[2]});
-    sum = Add(sum, c);
-  }
-  if (NormalizeIfSound(sum)) return sum;
-  Vector3 face{leaf.FaceAxis.X, leaf.FaceAxis.Y, -leaf.FaceAxis.Z};
-  if (NormalizeIfSound(face)) return face;
-  return {0, 1, 0};
 }
 
 // One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
@@ -124,8 +65,8 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
       for (int r = 0; r < branch.RingCount; ++r) {
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
-          Point(v->Position, plan.Scale, p);
-          Direction(BarkNormal(branch, r, *v), n);
+          EnginePoint(v->Position, plan.Scale, p);
+          EngineDirection(OutwardBarkNormal(branch, r, *v), n);
           PutVertex(out, p, n, *v, mesh.HasUV);
         }
       }
@@ -158,13 +99,13 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
   EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
     if (leaf.Vertices.empty()) return;
     auto& out = sink;
-    const Vector3 normal = LeafNormal(leaf, plan.Scale);
+    const Vector3 normal = LeafPlaneNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
                         static_cast<float>(normal.Z)};
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
-      Point(v.Position, plan.Scale, p);
+      EnginePoint(v.Position, plan.Scale, p);
       PutVertex(out, p, n, v, mesh.HasUV);
     }
   });
@@ -197,14 +138,12 @@ void GltfBounds::Add(const GltfBounds& other) {
 
 GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
   GltfGeometry plan;
-  plan.Scale = tree.TreeHeight / tree.MaxY;
-  for (int level = 1; level <= tree.IterationCount; ++level) {
-    const LevelStats stats = NumberLevel(tree, level);
-    if (!tree.It(level).ExportMesh || stats.NF == 0) continue;
-    plan.Bark.Vertices += stats.NV;
-    plan.Bark.Triangles += stats.NF;
-    if (tree.It(level).ExportUV) plan.Bark.HasUV = true;
-    plan.BarkLevels.push_back({level, plan.Bark.Vertices, plan.Bark.Triangles, {}});
+  plan.Scale = EngineScale(tree);
+  for (const BarkLevel& level : LayOutBark(tree)) {
+    plan.Bark.Vertices = level.Vertices;
+    plan.Bark.Triangles = level.Triangles;
+    if (tree.It(level.Level).ExportUV) plan.Bark.HasUV = true;
+    plan.BarkLevels.push_back({level.Level, level.Vertices, level.Triangles, {}});
   }
   const LeafStats leaves = NumberLeaves(tree);
   if (leaves.NFL > 0) {
@@ -228,7 +167,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
       const MeshVertex* v = branch.Vertices.data();
       for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
         float p[3];
-        Point(v->Position, plan.Scale, p);
+        EnginePoint(v->Position, plan.Scale, p);
         level.Add(p);
       }
     }
@@ -243,7 +182,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
     if (leaf.Vertices.empty()) continue;
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       float p[3];
-      Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
+      EnginePoint(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
       plan.Leaves.Bounds.Add(p);
     }
   }
