@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/bark_levels.h"
+#include "engine/engine_looks.h"
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/gltf_geometry.h"
 #include "export/mesh_walk.h"
-#include "model/material_files.h"
 #include "treefile/file_access.h"
 
 namespace grove {
@@ -28,8 +28,6 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "glTF buffers are little-endian");
 
 constexpr std::string_view ModuleName = "OutputGLTFFile";
-constexpr int TrunkSlot = 0;
-constexpr int LeafSlot = 4;
 
 constexpr std::size_t Align4(std::size_t n) {
   return (n + 3) & ~std::size_t{3};
@@ -156,12 +154,6 @@ bool KeepImageAsItIs(const std::string*, const std::string*, const tinygltf::Ima
   return false;
 }
 
-// An sRGB colour component (0..1) as the linear value glTF's colour factors hold.
-double Linear(double srgb) {
-  const double c = std::clamp(srgb, 0.0, 1.0);
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 class Document {
  public:
   Document() {
@@ -251,22 +243,18 @@ class Document {
     return static_cast<int>(model_.textures.size()) - 1;
   }
 
-  int Material(const std::string& name, const grove::Material& m, int texture, bool leaf,
-               bool mask) {
+  // A texture shows as it is; without one, the plain colour (linear, as glTF's factors are).
+  int Material(const EngineLook& look, int texture, bool mask) {
     tinygltf::Material mat;
-    mat.name = name;
+    mat.name = look.Name;
     auto& pbr = mat.pbrMetallicRoughness;
-    // PlainColour is held as blue, green, red, as picked on screen (sRGB); glTF's factor is
-    // linear. A texture shows as it is.
-    if (texture < 0) {
-      pbr.baseColorFactor = {Linear(m.PlainColour[2]), Linear(m.PlainColour[1]),
-                             Linear(m.PlainColour[0]), 1.0};
-    } else {
+    if (texture < 0)
+      pbr.baseColorFactor = {look.Colour[0], look.Colour[1], look.Colour[2], 1.0};
+    else
       pbr.baseColorTexture.index = texture;
-    }
     pbr.metallicFactor = 0;
-    pbr.roughnessFactor = std::clamp(1.0 - m.Shininess, 0.0, 1.0);
-    mat.doubleSided = leaf;
+    pbr.roughnessFactor = look.Roughness;
+    mat.doubleSided = look.DoubleSided;
     if (mask) mat.alphaMode = "MASK";
     model_.materials.push_back(mat);
     return static_cast<int>(model_.materials.size()) - 1;
@@ -340,17 +328,12 @@ Output OutputFor(const std::string& path) {
   return out;
 }
 
-std::string NameWithVariation(const Tree& tree, int variation) {
-  return variation == 0 ? tree.TreeName
-                        : tree.TreeName + "_" +
-                              tree.Variations[static_cast<std::size_t>(variation)].VariationName;
-}
-
-// One tree of the file with what it needs from the file: its geometry's place in the buffer
-// and the images its materials show (indices into the file's images).
+// One tree of the file with what it needs from the file: its geometry's place in the buffer,
+// its looks and the images they show (indices into the file's images).
 struct TreeInFile {
   const GltfTree* Source;
   GltfGeometry Plan;
+  EngineLook Bark, Leaves;
   int BarkImage = -1, LeafImage = -1;
   bool LeafMask = false;
 };
@@ -385,22 +368,19 @@ int TextureOf(Document& doc, ImageList& images, int image, bool embedded) {
 
 // One material per tree part, shared by trees whose part looks the same.
 struct MaterialList {
-  struct Made {
-    std::string Name;
-    grove::Material Source;
+  struct Entry {
+    EngineLook Look;
     int Texture;
     bool Mask;
     int Index;
   };
-  std::vector<Made> Made;
+  std::vector<Entry> Entries;
 
-  int Get(Document& doc, const std::string& name, const grove::Material& m, int texture, bool leaf,
-          bool mask) {
-    for (const auto& made : Made)
-      if (made.Name == name && made.Source == m && made.Texture == texture && made.Mask == mask)
-        return made.Index;
-    const int index = doc.Material(name, m, texture, leaf, mask);
-    Made.push_back({name, m, texture, mask, index});
+  int Get(Document& doc, const EngineLook& look, int texture, bool mask) {
+    for (const Entry& e : Entries)
+      if (e.Look == look && e.Texture == texture && e.Mask == mask) return e.Index;
+    const int index = doc.Material(look, texture, mask);
+    Entries.push_back({look, texture, mask, index});
     return index;
   }
 };
@@ -416,20 +396,17 @@ bool Export(std::span<const GltfTree> trees, UserInterface& ui, const std::strin
   std::size_t size = 0;
   for (const GltfTree& source : trees) {
     Tree& tree = *source.Model;
-    TreeInFile t{&source, PlanGltfGeometry(tree, size)};
+    TreeInFile t{&source, PlanGltfGeometry(tree, size), {}, {}};
     size += t.Plan.Size;
     if (t.Plan.Bark.Vertices > UINT32_MAX || t.Plan.Leaves.Vertices > UINT32_MAX)
       throw ExportError(path, "The tree has too many vertices for a glTF file.");
-    const Variation& variation = tree.Variations[static_cast<std::size_t>(source.Variation)];
-    const grove::Material& trunk = variation.Materials[TrunkSlot];
-    const grove::Material& leaf = variation.Materials[LeafSlot];
-    if (t.Plan.Bark.Triangles > 0 && t.Plan.Bark.HasUV && !UsedTexture(trunk).empty())
-      t.BarkImage = images.Add(path, UsedTexture(trunk), true, ui);
-    const bool leafPng = !UsedPNG(leaf).empty();
+    t.Bark = BarkLook(tree, source.Variation);
+    t.Leaves = LeafLook(tree, source.Variation);
+    if (t.Plan.Bark.Triangles > 0 && t.Plan.Bark.HasUV && !t.Bark.Picture.empty())
+      t.BarkImage = images.Add(path, t.Bark.Picture, true, ui);
     if (t.Plan.Leaves.Triangles > 0) {
-      const std::string& picture = leafPng ? UsedPNG(leaf) : UsedTexture(leaf);
-      if (!picture.empty()) t.LeafImage = images.Add(path, picture, false, ui);
-      t.LeafMask = leafPng && t.LeafImage >= 0 &&
+      if (!t.Leaves.Picture.empty()) t.LeafImage = images.Add(path, t.Leaves.Picture, false, ui);
+      t.LeafMask = t.Leaves.CutOut && t.LeafImage >= 0 &&
                    images.Files[static_cast<std::size_t>(t.LeafImage)].Extension == ".png";
     }
     placed.push_back(std::move(t));
@@ -454,12 +431,10 @@ bool Export(std::span<const GltfTree> trees, UserInterface& ui, const std::strin
     GltfGeometry& plan = t.Plan;
     MeasureGltfBounds(tree, plan);
     const Variation& variation = tree.Variations[static_cast<std::size_t>(t.Source->Variation)];
-    const std::string name = NameWithVariation(tree, t.Source->Variation);
     std::vector<int> children;
     if (plan.Bark.Triangles > 0) {
       const int texture = TextureOf(doc, images, t.BarkImage, out.Binary);
-      const int material =
-          materials.Get(doc, name + "_Bark", variation.Materials[TrunkSlot], texture, false, false);
+      const int material = materials.Get(doc, t.Bark, texture, false);
       const Document::Views views = doc.MeshViews(plan.Bark);
       const GltfBarkPrefix& all = plan.BarkLevels.back();
       const int barkNode = doc.Node(
@@ -487,8 +462,7 @@ bool Export(std::span<const GltfTree> trees, UserInterface& ui, const std::strin
     }
     if (plan.Leaves.Triangles > 0) {
       const int texture = TextureOf(doc, images, t.LeafImage, out.Binary);
-      const int material = materials.Get(doc, name + "_Leaves", variation.Materials[LeafSlot],
-                                         texture, true, t.LeafMask);
+      const int material = materials.Get(doc, t.Leaves, texture, t.LeafMask);
       const Document::Views views = doc.MeshViews(plan.Leaves);
       children.push_back(
           doc.Node(tree.TreeName + "_Leaves",
