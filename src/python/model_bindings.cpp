@@ -113,7 +113,16 @@ ModelHandle Grow(const TreeBox& box, int stages, std::optional<int> threads) {
   return model;
 }
 
+// The exports write a tree once all three stages have run, as on the command line.
+void RefuseUnfinished(const ModelBox& box) {
+  if (box.Stages < GenerationStepCount) {
+    throw std::runtime_error("cannot export before all three stages have run (this model grew " +
+                             std::to_string(box.Stages) + "; grow it with stages=3)");
+  }
+}
+
 void ExportObj(ModelBox& box, const fs::path& path, std::optional<int> threads) {
+  RefuseUnfinished(box);
   const int n = WorkThreadsAskedFor(threads);
   ScriptUserInterface ui;
   const bool written = RunCoreWork([&] {
@@ -137,6 +146,7 @@ void ExportGltf(const fs::path& path, const std::vector<ModelHandle>& models,
   std::vector<GltfTree> trees;
   for (std::size_t i = 0; i < models.size(); ++i) {
     if (!models[i]) throw py::type_error("export_gltf takes Model objects, not None");
+    RefuseUnfinished(*models[i]);
     GltfTree t{&models[i]->Generated, 0, {0, 0, 0}};
     t.Variation = VariationAskedFor(*t.Model, variation.value_or(""), ui);
     if (t.Variation < 0) RaiseFailure(ui, ReportKind::Content, "no such colour variation");

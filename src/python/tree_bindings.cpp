@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "model/geometry.h"
 #include "model/iteration_edits.h"
 #include "model/templates.h"
 #include "model/tree_parameters.h"
 #include "python/parameter_fields.h"
 #include "python/script_user_interface.h"
+#include "treefile/image_files.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
 #include "treefile/tree_file_keys.h"
@@ -172,7 +174,19 @@ void SetCurve(ModifierCurve& curve, std::string_view name, py::handle value) {
   curve.LastIndex = static_cast<int16_t>(curve.Values.size() - 1);
 }
 
+// An iteration with CopySegment takes its branch definitions from the one before whenever the
+// copy rules run (adding or deleting one, growing): its own list cannot be changed.
+void RefuseCopiedList(const IterationHandle& owner) {
+  if (owner.Number >= 2 && owner.Get().CopySegment) {
+    RaiseValueError("iteration " + std::to_string(owner.Number) +
+                    " copies its branch definitions from iteration " +
+                    std::to_string(owner.Number - 1) +
+                    " (CopySegment): change those, or set CopySegment to False first");
+  }
+}
+
 void AppendBranchSpec(const BranchSpecList& list, std::optional<long> copyOf) {
+  RefuseCopiedList(list.Owner);
   Iteration& it = list.Owner.Get();
   Refuse(CheckCount(BranchSpecCountLimit, static_cast<std::size_t>(it.BranchSpecCount()) + 1));
   int source = 1;  // the template's side branch
@@ -181,6 +195,7 @@ void AppendBranchSpec(const BranchSpecList& list, std::optional<long> copyOf) {
 }
 
 void DeleteBranchSpecAt(const BranchSpecList& list, long index) {
+  RefuseCopiedList(list.Owner);
   Iteration& it = list.Owner.Get();
   const int position = ListPosition(index, it.BranchSpecCount(), "branch definition");
   if (position == 0) RaiseValueError("The continuation (BranchSpecs[0]) cannot be deleted.");
@@ -210,6 +225,9 @@ void AppendVariation(const VariationList& list, const std::string& name) {
   tree.Variations.resize(static_cast<std::size_t>(tree.LastVariation) + 1);
   tree.Variations.push_back(GetTemplates().VariationTemplate);
   tree.Variations.back().VariationName = name;
+  // Its colours as a tree file keeps them, as PlainColour sets them.
+  for (Material& m : tree.Variations.back().Materials)
+    m.PlainColour = SplitColour(PackColour(m.PlainColour));
   ++tree.LastVariation;
 }
 
@@ -242,7 +260,8 @@ py::tuple ColourOf(const MaterialHandle& h) {
 void SetColour(const MaterialHandle& h, py::handle value) {
   const auto rgb = Numbers<3>(value, "PlainColour", "(red, green, blue), each from 0 to 1");
   for (double c : rgb) Refuse(CheckColourChannel(c));
-  h.Get().PlainColour = {rgb[2], rgb[1], rgb[0]};
+  // A tree file holds each channel in 8 bits: the colour is kept as the file keeps it.
+  h.Get().PlainColour = SplitColour(PackColour({rgb[2], rgb[1], rgb[0]}));
 }
 
 // A list class with len(), indexing and iteration over element objects made by `at`.
@@ -434,7 +453,8 @@ refused with ValueError.)");
   py::class_<MaterialHandle> material(m, "Material", "One material of a colour variation.");
   BindFields<Material>(material, MaterialKeys());
   material.def_property("PlainColour", &ColourOf, &SetColour,
-                        "The colour without a picture: (red, green, blue), each from 0 to 1.");
+                        "The colour without a picture: (red, green, blue), each from 0 to 1, "
+                        "kept in steps of 1/255 as a tree file keeps it.");
   material.def_property_readonly("Slot", [](const MaterialHandle& h) {
     return std::string(MaterialClassNames[static_cast<std::size_t>(h.Slot)]);
   });
