@@ -28,19 +28,19 @@ void Size(MeshArrays& mesh, int64_t vertices, int64_t triangles) {
   if (vertices > int64_t{std::numeric_limits<uint32_t>::max()})
     throw std::length_error("the mesh has more vertices than 32-bit indices can number");
   const auto n = static_cast<std::size_t>(vertices);
-  mesh.Positions.resize(3 * n);
-  mesh.Normals.resize(3 * n);
-  mesh.UVs.resize(2 * n);
-  mesh.Indices.resize(3 * static_cast<std::size_t>(triangles));
+  mesh.Positions.Allocate(3 * n);
+  mesh.Normals.Allocate(3 * n);
+  mesh.UVs.Allocate(2 * n);
+  mesh.Indices.Allocate(3 * static_cast<std::size_t>(triangles));
 }
 
 void PutVertex(MeshArrays& mesh, int64_t k, const float p[3], const float n[3],
                const MeshVertex& v) {
   const auto i = static_cast<std::size_t>(k);
-  std::copy(p, p + 3, mesh.Positions.begin() + static_cast<std::ptrdiff_t>(3 * i));
-  std::copy(n, n + 3, mesh.Normals.begin() + static_cast<std::ptrdiff_t>(3 * i));
-  mesh.UVs[2 * i] = v.U;
-  mesh.UVs[2 * i + 1] = v.V;
+  std::copy(p, p + 3, mesh.Positions.data() + 3 * i);
+  std::copy(n, n + 3, mesh.Normals.data() + 3 * i);
+  mesh.UVs.data()[2 * i] = v.U;
+  mesh.UVs.data()[2 * i + 1] = v.V;
 }
 
 void PutTriangle(MeshArrays& mesh, int64_t t, int64_t a, int64_t b, int64_t c) {

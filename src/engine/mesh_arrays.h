@@ -5,19 +5,48 @@
 // leaves in record order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/bark_levels.h"
+#include "model/large_pages.h"
 #include "model/tree.h"
 
 namespace grove {
 
+// One flat array, written once element by element and never cleared first: a large one in a
+// mapping of its own with large pages (a big model's arrays are memory the process has never
+// touched, whose first write costs most in small pages), a small one on the heap.
+template <class T>
+class FlatArray {
+ public:
+  void Allocate(std::size_t count) {
+    size_ = count;
+    if (count * sizeof(T) >= LargeBytes)
+      big_ = LargePageBuffer(count * sizeof(T));
+    else if (count > 0)
+      small_.reset(new T[count]);
+  }
+  T* data() { return big_.data() ? reinterpret_cast<T*>(big_.data()) : small_.get(); }
+  const T* data() const {
+    return big_.data() ? reinterpret_cast<const T*>(big_.data()) : small_.get();
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t LargeBytes = std::size_t{4} << 20;
+  LargePageBuffer big_;
+  std::unique_ptr<T[]> small_;
+  std::size_t size_ = 0;
+};
+
 struct MeshArrays {
-  std::vector<float> Positions;   // x, y, z per vertex
-  std::vector<float> Normals;     // x, y, z per vertex, unit length
-  std::vector<float> UVs;         // u, v per vertex: the model's own, v running upwards
-  std::vector<uint32_t> Indices;  // three per triangle, counter-clockwise seen from outside
+  FlatArray<float> Positions;   // x, y, z per vertex
+  FlatArray<float> Normals;     // x, y, z per vertex, unit length
+  FlatArray<float> UVs;         // u, v per vertex: the model's own, v running upwards
+  FlatArray<uint32_t> Indices;  // three per triangle, counter-clockwise seen from outside
   int64_t VertexCount() const { return static_cast<int64_t>(Positions.size() / 3); }
   int64_t TriangleCount() const { return static_cast<int64_t>(Indices.size() / 3); }
 };

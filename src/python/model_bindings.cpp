@@ -65,7 +65,7 @@ struct MeshView {
 
 // A read-only rows × width view of `data`, kept alive by `base`.
 template <class T>
-py::array View(const std::vector<T>& data, int64_t rows, int64_t width, py::handle base) {
+py::array View(const FlatArray<T>& data, int64_t rows, int64_t width, py::handle base) {
   const auto w = static_cast<py::ssize_t>(width);
   py::array view(py::dtype::of<T>(), {static_cast<py::ssize_t>(rows), w},
                  {w * static_cast<py::ssize_t>(sizeof(T)), static_cast<py::ssize_t>(sizeof(T))},
