@@ -197,6 +197,7 @@ class GROVECRAFT_OT_add_tree(bpy.types.Operator, object_utils.AddObjectHelper):
         names = [v.VariationName for v in tree.Variations]
         season = self.season if self.season in names else names[0]
         arrays, level = mesh_arrays(model, self.level_of_detail)
+        self.level_of_detail = level  # the panel shows the level the tree has
         looks = model.materials(season)
         mesh = build_mesh(f"{tree.TreeName}_{self.seed}", arrays)
         mesh.materials.append(build_material(looks["bark"]))

@@ -239,6 +239,10 @@ void BindArrays(Class& cls, ViewOf viewOf) {
 }  // namespace
 
 void BindModel(py::module_& m, py::class_<TreeBox, TreeHandle>& tree) {
+  py::class_<MeshView> mesh(m, "Mesh", "The arrays of one level of detail of a model.");
+  BindArrays(mesh, [](py::object self) { return self.cast<MeshView>(); });
+  mesh.def_readonly("level", &MeshView::Level);
+
   py::class_<ModelBox, ModelHandle> model(m, "Model", R"(A grown tree (what Tree.grow() returns).
 
 Its arrays (bark_positions, bark_normals, bark_uvs, bark_indices and the same for leaf_) are
@@ -301,10 +305,6 @@ double_sided and alpha_mask (the picture's alpha cuts the leaf out).)");
     return "<grovecraft.Model '" + b.Generated.TreeName + "', " + std::to_string(b.Stages) +
            " stages>";
   });
-
-  py::class_<MeshView> mesh(m, "Mesh", "The arrays of one level of detail of a model.");
-  BindArrays(mesh, [](py::object self) { return self.cast<MeshView>(); });
-  mesh.def_readonly("level", &MeshView::Level);
 
   tree.def("grow", &Grow, py::arg("stages") = 3, py::arg("threads") = py::none(),
            "Runs the generation stages (1 skeleton, 2 and the skin, 3 and the leaves) on a copy "

@@ -314,8 +314,9 @@ refused with ValueError.)");
   tree.def("__copy__", [](const TreeBox& box) { return Hold(CopyParameters(box.Parameters)); });
   tree.def("__deepcopy__",
            [](const TreeBox& box, py::handle) { return Hold(CopyParameters(box.Parameters)); });
-  tree.def("__eq__", [](const TreeBox& a, const TreeBox& b) {
-    return SameParameters(a.Parameters, b.Parameters);
+  tree.def("__eq__", [](const TreeBox& a, py::handle b) -> py::object {
+    if (!py::isinstance<TreeBox>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+    return py::bool_(SameParameters(a.Parameters, b.cast<const TreeBox&>().Parameters));
   });
   tree.def("__repr__", &TreeText);
   tree.def_property_readonly(
