@@ -11,6 +11,14 @@ CLI = os.environ["GROVECRAFT_CLI"]
 SOURCE = os.environ["GROVECRAFT_SOURCE_DIR"]
 
 
+def foreign_env():
+    """The environment for programs that are not ours (the glTF validator): without the
+    sanitizers' run-time libraries that a sanitized build loads into its Python."""
+    env = dict(os.environ)
+    env.pop("LD_PRELOAD", None)
+    return env
+
+
 def run_cli(*args, cwd=None):
     """Runs grovecraft-cli and returns its standard output; fails the test on a non-zero exit."""
     done = subprocess.run([CLI, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
@@ -65,9 +73,13 @@ def accessor(document, binary, index):
     return rows.copy()
 
 
-def mesh_arrays(document, binary, mesh_name):
-    """POSITION, NORMAL, TEXCOORD_0 (or None) and the triangles of the named mesh."""
-    mesh = next(m for m in document["meshes"] if m["name"] == mesh_name)
+def mesh_arrays(document, binary, mesh):
+    """POSITION, NORMAL, TEXCOORD_0 (or None) and the triangles of a mesh, by its name (the
+    first of that name) or its index."""
+    if isinstance(mesh, int):
+        mesh = document["meshes"][mesh]
+    else:
+        mesh = next(m for m in document["meshes"] if m["name"] == mesh)
     p = mesh["primitives"][0]
     uv = p["attributes"].get("TEXCOORD_0")
     return (accessor(document, binary, p["attributes"]["POSITION"]),

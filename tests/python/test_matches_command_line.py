@@ -1,12 +1,15 @@
 """A tree grown from Python is the command line's tree: its arrays are the glTF file's vertices
-and triangles bit for bit, and the OBJ file's to the OBJ's printed precision."""
+and triangles bit for bit, and the OBJ file's to the OBJ's printed precision; several trees
+share one glTF file, each keeping its own."""
+import json
 import os
+import subprocess
 import unittest
 
 import numpy
 
 import grovecraft
-from support import ObjFile, WorkFolder, mesh_arrays, read_glb, run_cli
+from support import SOURCE, ObjFile, WorkFolder, foreign_env, mesh_arrays, read_glb, run_cli
 
 # The OBJ holds units of 10 m with the model's own Z; the arrays hold metres, Z mirrored.
 OBJ_TO_ENGINE = numpy.array([10.0, 10.0, -10.0])
@@ -117,6 +120,50 @@ class MatchesCommandLine(unittest.TestCase):
                 with open(os.path.join(folder, a), "rb") as fa, \
                         open(os.path.join(folder, b), "rb") as fb:
                     self.assertEqual(fa.read(), fb.read(), f"{a} and {b} differ")
+
+    def test_several_trees_share_one_file(self):
+        """Each tree of a file of several keeps its own arrays, place and pictures; beside a
+        .gltf file every picture is stored once, under a name of its own."""
+        birch = grovecraft.Tree.preset("Silver_Birch")
+        birches = []
+        for seed in (1, 2):
+            birch.TreeSeed = seed
+            birches.append(birch.grow())
+        oak = grovecraft.Tree.preset("English_Oak").grow()
+        models = [birches[0], oak, birches[1]]
+        places = [(0, 0, 0), (12.5, 0, -3), (-9, 0.5, 4)]
+        with WorkFolder() as folder:
+            path = os.path.join(folder, "grove.gltf")
+            grovecraft.export_gltf(path, models, places, variation="Autumn")
+            self.assertEqual(sorted(os.listdir(folder)),
+                             ["grove.bin", "grove.gltf", "grove_bark.jpg", "grove_bark2.jpg",
+                              "grove_leaf.png", "grove_leaf2.png"])
+            validator = os.path.join(SOURCE, "tools", "gltf-validator", "validate.js")
+            done = subprocess.run(["node", validator, path], capture_output=True, text=True,
+                                  timeout=300, env=foreign_env())
+            self.assertEqual(done.returncode, 0, done.stdout)
+            with open(path) as f:
+                document = json.load(f)
+            with open(os.path.join(folder, "grove.bin"), "rb") as f:
+                binary = f.read()
+            for name, picture in [("grove_bark.jpg", "Silver_Birch_bark.jpg"),
+                                  ("grove_leaf2.png", "English_Oak_Autumn_leaf.PNG")]:
+                with open(os.path.join(folder, name), "rb") as a, \
+                        open(os.path.join(SOURCE, "presets", picture), "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+        roots = [document["nodes"][i] for i in document["scenes"][0]["nodes"]]
+        self.assertEqual([r.get("translation", [0, 0, 0]) for r in roots],
+                         [list(p) for p in places])
+        for root, model in zip(roots, models):
+            bark, leaves = (document["nodes"][i] for i in root["children"])
+            positions, _, _, triangles = mesh_arrays(document, binary, bark["mesh"])
+            numpy.testing.assert_array_equal(model.bark_positions, positions)
+            numpy.testing.assert_array_equal(model.bark_indices, triangles)
+            material = document["materials"][
+                document["meshes"][leaves["mesh"]]["primitives"][0]["material"]]
+            self.assertTrue(material["name"].endswith("_Autumn_Leaves"), material["name"])
+        # The two birches share their materials.
+        self.assertEqual(len(document["materials"]), 4)
 
 
 if __name__ == "__main__":

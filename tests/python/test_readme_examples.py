@@ -6,7 +6,7 @@ import subprocess
 import sys
 import unittest
 
-from support import SOURCE, WorkFolder, read_glb
+from support import SOURCE, WorkFolder, foreign_env, read_glb
 
 
 def readme_examples():
@@ -48,7 +48,7 @@ class ReadmeExamples(unittest.TestCase):
         self.assertEqual(len(document["images"]), 2)  # one bark and one leaf picture
         validator = os.path.join(SOURCE, "tools", "gltf-validator", "validate.js")
         done = subprocess.run(["node", validator, path], capture_output=True, text=True,
-                              timeout=300)
+                              timeout=300, env=foreign_env())
         self.assertEqual(done.returncode, 0, f"the glTF validator refused it:\n{done.stdout}")
 
 
