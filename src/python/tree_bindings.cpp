@@ -206,6 +206,14 @@ void DeleteBranchSpecAt(const BranchSpecList& list, long index) {
 
 // --- Colour variations -------------------------------------------------------------------
 
+// A list index given as a Python int (TypeError otherwise).
+long IndexFrom(py::handle key, const char* what) {
+  if (!PyLong_Check(key.ptr()) || PyBool_Check(key.ptr()))
+    throw py::type_error(std::string(what) + " indices are int or str, not " +
+                         Py_TYPE(key.ptr())->tp_name);
+  return key.cast<long>();
+}
+
 int VariationPosition(const VariationList& list, py::handle key) {
   const Tree& tree = list.Box->Parameters;
   if (PyUnicode_Check(key.ptr())) {
@@ -214,7 +222,7 @@ int VariationPosition(const VariationList& list, py::handle key) {
       if (tree.Variations[static_cast<std::size_t>(v)].VariationName == name) return v;
     throw py::key_error("no colour variation named " + name);
   }
-  return ListPosition(static_cast<long>(NumberFrom(key, "variation index")), tree.LastVariation + 1,
+  return ListPosition(IndexFrom(key, "colour variation"), tree.LastVariation + 1,
                       "colour variation");
 }
 
@@ -248,8 +256,7 @@ int MaterialSlot(py::handle key) {
     throw py::key_error("no material slot named " + name +
                         " (Trunk, Branch, Twig, Stalk and Leaf are)");
   }
-  return ListPosition(static_cast<long>(NumberFrom(key, "material slot")), MaterialSlotCount,
-                      "material slot");
+  return ListPosition(IndexFrom(key, "material slot"), MaterialSlotCount, "material slot");
 }
 
 py::tuple ColourOf(const MaterialHandle& h) {
