@@ -40,6 +40,14 @@ bpy.ops.preferences.addon_install(filepath=addon_zip)
 bpy.ops.preferences.addon_enable(module="grovecraft_tree")
 bpy.context.preferences.addons["grovecraft_tree"].preferences.module_folder = module_folder
 
+# The redo panel holds the tree, the seed, the season and the level of detail: Blender shows an
+# operator's properties there and runs it again on each change when it registers with undo.
+operator = bpy.ops.mesh.grovecraft_tree_add
+panel = [p.identifier for p in operator.get_rna_type().properties if p.identifier != "rna_type"]
+for name in ("tree", "seed", "season", "level_of_detail"):
+    assert name in panel, panel
+assert {"REGISTER", "UNDO"} <= set(operator.bl_options), operator.bl_options
+
 vertices, faces = command_line_totals()
 oak = add_tree(tree="English_Oak", seed=SEED, season="Summer", level_of_detail=0)
 import grovecraft  # noqa: E402  (the add-on found it through its module folder)

@@ -6,7 +6,7 @@ import os
 import unittest
 
 import grovecraft
-from support import WorkFolder
+from support import SOURCE, WorkFolder
 
 
 def leafless(tree):
@@ -230,6 +230,75 @@ class Refusals(unittest.TestCase):
                     self.assertIn(words, str(caught.exception))
             self.assertEqual(os.listdir(folder), [])
 
+    def test_output_paths_that_are_no_plain_file(self):
+        """Links are followed to the file they name; folders, devices, pipes and loops of
+        links are refused without blocking, and nothing else changes."""
+        tree = grovecraft.Tree.preset("Young_Sapling")
+        model = tree.grow()
+        writers = [("save", tree.save), ("export_obj", model.export_obj),
+                   ("export_gltf", model.export_gltf)]
+        with WorkFolder() as folder:
+            def at(name):
+                return os.path.join(folder, name)
+            os.mkfifo(at("pipe"))
+            os.symlink("/dev/null", at("to_device"))
+            os.symlink(at("loop"), at("loop"))
+            os.symlink(at("pipe"), at("to_pipe"))
+            refused = [("pipe", "named pipe"), ("to_pipe", "named pipe"),
+                       ("/dev/null", "device"), ("to_device", "device"),
+                       ("loop", "Too many levels of symbolic links")]
+            for writer_name, write in writers:
+                for name, words in refused:
+                    with self.subTest(writer=writer_name, target=name):
+                        with self.assertRaises(OSError) as caught:
+                            write(at(name))
+                        self.assertIn(words, str(caught.exception))
+                with self.subTest(writer=writer_name, target="link to a file"):
+                    real = at(writer_name + ".real")
+                    with open(real, "w") as f:
+                        f.write("old")
+                    os.symlink(real, at(writer_name + ".link"))
+                    write(at(writer_name + ".link"))
+                    self.assertTrue(os.path.islink(at(writer_name + ".link")))
+                    self.assertGreater(os.path.getsize(real), 100)
+                with self.subTest(writer=writer_name, target="name with a NUL"):
+                    with self.assertRaises(TypeError):
+                        write(at("a\0b"))
+            self.assertEqual(
+                sorted(os.listdir(folder)),
+                sorted(["pipe", "to_device", "loop", "to_pipe"]
+                       + [w + e for w, _ in writers for e in (".real", ".link")]))
+
+    def test_hostile_tree_files_raise_and_never_crash(self):
+        """Every file of the fuzzers' corpus either loads or raises ValueError; of those that
+        load, a sample grows or is refused with ValueError."""
+        corpus = os.path.join(SOURCE, "fuzz", "corpus")
+        outcomes = {"loaded": 0, "refused": 0}
+        for name in sorted(os.listdir(corpus)):
+            try:
+                tree = grovecraft.Tree.load(os.path.join(corpus, name))
+            except ValueError:
+                outcomes["refused"] += 1
+                continue
+            outcomes["loaded"] += 1
+            if outcomes["loaded"] % 10 == 0:
+                try:
+                    tree.grow(threads=1)
+                except ValueError:
+                    pass
+        self.assertGreater(outcomes["loaded"], 0)
+        self.assertGreater(outcomes["refused"], 0)
+        with WorkFolder() as folder:
+            garbage = os.path.join(folder, "garbage.gtf")
+            with open(garbage, "wb") as f:
+                f.write(b"\x00\xff" * 3000)
+            huge = os.path.join(folder, "huge.gtf")
+            with open(huge, "wb") as f:
+                f.truncate(200 << 20)  # sparse: no disk space taken
+            for path, words in [(garbage, "Not a tree file"), (huge, "File too large")]:
+                with self.subTest(path=path):
+                    with self.assertRaisesRegex(ValueError, words):
+                        grovecraft.Tree.load(path)
 
 if __name__ == "__main__":
     unittest.main()
