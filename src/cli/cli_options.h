@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/templates.h"
+
 namespace grove::cli {
 
 // The seed of the default tree when none is given, so that every run repeats exactly.
-inline constexpr float DefaultSeed = 1;
+inline constexpr float DefaultSeed = DefaultTreeSeed;
 
 // The triangle budgets --gltf-budget takes.
 inline constexpr long long MinTriangleBudget = 100;

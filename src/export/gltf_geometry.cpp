@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/bark_layout.h"
+#include "engine/engine_frame.h"
 #include "engine/surface_normals.h"
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
-#include "model/geometry.h"
 
 namespace grove {
 
@@ -25,18 +26,6 @@ void Place(GltfMeshLayout& mesh, std::size_t at) {
   mesh.Indices = mesh.VertexData + mesh.Stride() * static_cast<std::size_t>(mesh.Vertices);
   mesh.End =
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
-}
-
-// Model space to file space: metres, the model's Z mirrored.
-void Point(const Vector3& p, double scale, float out[3]) {
-  out[0] = static_cast<float>(scale * p.X);
-  out[1] = static_cast<float>(scale * p.Y);
-  out[2] = static_cast<float>(-scale * p.Z);
-}
-void Direction(const Vector3& d, float out[3]) {
-  out[0] = static_cast<float>(d.X);
-  out[1] = static_cast<float>(d.Y);
-  out[2] = static_cast<float>(-d.Z);
 }
 
 // A weight or phase in 0..1 as a normalised unsigned byte.
@@ -61,8 +50,8 @@ class VertexRecord {
     at[GltfWindColourOffset + 1] = static_cast<char>(WindByte(w.BranchPhase));
     at[GltfWindColourOffset + 2] = static_cast<char>(WindByte(w.BranchSway));
     float pivot[3], direction[3];
-    Point(w.Pivot, scale, pivot);
-    Direction(w.Direction, direction);
+    EnginePoint(w.Pivot, scale, pivot);
+    EngineDirection(w.Direction, direction);
     std::memcpy(at + GltfWindPivotOffset, pivot, sizeof pivot);
     for (int i = 0; i < 3; ++i)
       at[GltfWindDirectionOffset + i] = static_cast<char>(DirectionByte(direction[i]));
@@ -120,8 +109,8 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
         vertex.SetWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
-          Point(v->Position, plan.Scale, p);
-          Direction(OutwardBarkNormal(branch, r, *v), n);
+          EnginePoint(v->Position, plan.Scale, p);
+          EngineDirection(OutwardBarkNormal(branch, r, *v), n);
           vertex.Put(out, p, n, *v);
         }
       }
@@ -163,7 +152,7 @@ void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, Export
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
-      Point(v.Position, plan.Scale, p);
+      EnginePoint(v.Position, plan.Scale, p);
       vertex.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
       vertex.Put(out, p, n, v);
     }
@@ -197,14 +186,12 @@ void GltfBounds::Add(const GltfBounds& other) {
 
 GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
   GltfGeometry plan;
-  plan.Scale = tree.TreeHeight / tree.MaxY;
-  for (int level = 1; level <= tree.IterationCount; ++level) {
-    const LevelStats stats = NumberLevel(tree, level);
-    if (!tree.It(level).ExportMesh || stats.NF == 0) continue;
-    plan.Bark.Vertices += stats.NV;
-    plan.Bark.Triangles += stats.NF;
-    if (tree.It(level).ExportUV) plan.Bark.HasUV = true;
-    plan.BarkLevels.push_back({level, plan.Bark.Vertices, plan.Bark.Triangles, {}});
+  plan.Scale = EngineScale(tree);
+  for (const BarkLevel& level : LayOutBark(tree)) {
+    plan.Bark.Vertices = level.Vertices;
+    plan.Bark.Triangles = level.Triangles;
+    if (tree.It(level.Level).ExportUV) plan.Bark.HasUV = true;
+    plan.BarkLevels.push_back({level.Level, level.Vertices, level.Triangles, {}});
   }
   const LeafStats leaves = NumberLeaves(tree);
   if (leaves.NFL > 0) {
@@ -230,7 +217,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
       const MeshVertex* v = branch.Vertices.data();
       for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
         float p[3];
-        Point(v->Position, plan.Scale, p);
+        EnginePoint(v->Position, plan.Scale, p);
         level.Add(p);
       }
     }
@@ -245,7 +232,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
     if (leaf.Vertices.empty()) continue;
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       float p[3];
-      Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
+      EnginePoint(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
       plan.Leaves.Bounds.Add(p);
     }
   }
