@@ -40,6 +40,28 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/presets)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/presets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/grovecraft/presets)
 endif()
 
+# The Python module, into the system Python's folder for modules of the prefix it is installed
+# under, decided when installing (cpack installs under /usr, cmake --install wherever --prefix
+# says): Debian's Python 3 searches <prefix>/lib/python3/dist-packages under /usr and
+# <prefix>/lib/python3.X/dist-packages under /usr/local. GROVECRAFT_PYTHON_INSTALL_DIR (relative
+# to the prefix) picks another folder.
+if(TARGET grovecraft_python)
+  set(GROVECRAFT_PYTHON_INSTALL_DIR "" CACHE PATH
+      "Folder of the Python module, relative to the prefix (empty: Debian's dist-packages)")
+  if(GROVECRAFT_PYTHON_INSTALL_DIR)
+    install(CODE "set(GROVECRAFT_PYTHON_DIR \"${GROVECRAFT_PYTHON_INSTALL_DIR}\")")
+  else()
+    install(CODE "
+      if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(GROVECRAFT_PYTHON_DIR lib/python3/dist-packages)
+      else()
+        set(GROVECRAFT_PYTHON_DIR lib/python${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}/dist-packages)
+      endif()")
+  endif()
+  install(TARGETS grovecraft_python LIBRARY DESTINATION "\${GROVECRAFT_PYTHON_DIR}")
+endif()
+install(FILES ${GROVECRAFT_BLENDER_ADDON} DESTINATION ${CMAKE_INSTALL_DATADIR}/grovecraft/blender)
+
 set(GROVECRAFT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/grovecraft)
 install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${GROVECRAFT_DOC_DIR})
 set(GROVECRAFT_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
@@ -62,14 +84,23 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "files, and the model is exported as POV-Ray mesh2 libraries, DirectX .x\n"
        "and Wavefront OBJ files.\n"
        "\n"
-       "The package holds the desktop program and the command line program\n"
-       "grovecraft-cli, which runs the same generation for scripts and batch work.")
+       "The package holds the desktop program, the command line program\n"
+       "grovecraft-cli, which runs the same generation for scripts and batch work,\n"
+       "the Python 3 module grovecraft, whose trees reach NumPy as arrays, and\n"
+       "a Blender add-on that adds Grovecraft's ready trees to a scene.")
 set(CPACK_PACKAGE_CONTACT "Grovecraft developers <developers@grovecraft.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray")
+# The Python module is built for this Python 3 and uses NumPy; the programs need neither.
+if(TARGET grovecraft_python)
+  math(EXPR PYTHON_NEXT_MINOR "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "libgl1-mesa-dri, python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${PYTHON_NEXT_MINOR}), python3-numpy")
+else()
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+endif()
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray, blender")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_STRIP_FILES ON)

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  grove::Picture picture;
+  grove::PicturePixels picture;
   std::string decodeReason, checkReason;
   const bool decoded = grove::DecodePicture(bytes, &picture, decodeReason);
   const bool checked = grove::DecodePicture(bytes, nullptr, checkReason);

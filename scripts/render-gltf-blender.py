@@ -23,6 +23,21 @@ source, picture = args
 bpy.ops.wm.read_factory_settings(use_empty=True)
 bpy.ops.import_scene.gltf(filepath=source)
 
+# COLOR_0 holds the tree's wind data, which the importer multiplies into the base colour as
+# glTF's vertex colour: the materials are shown without it.
+for material in bpy.data.materials:
+    if not material.use_nodes:
+        continue
+    tree = material.node_tree
+    for node in [n for n in tree.nodes if n.type == "VERTEX_COLOR"]:
+        for link in [l for l in tree.links if l.from_node == node]:
+            socket = link.to_socket
+            tree.links.remove(link)
+            if hasattr(socket, "default_value"):  # white, or 1 for a single value
+                value = socket.default_value
+                socket.default_value = (1,) * len(value) if hasattr(value, "__len__") else 1
+        tree.nodes.remove(node)
+
 # The extent of the imported meshes, in Blender's Z-up world.
 low = Vector((math.inf,) * 3)
 high = Vector((-math.inf,) * 3)

@@ -35,6 +35,7 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
+#include "headless/headless_renderer.h"
 #include "model/templates.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
@@ -550,8 +551,16 @@ void FrmMain::Export(std::string_view moduleName, bool (*exporter)(grove::Tree&,
 void FrmMain::ExportGltf() {
   RunExclusive("OutputGLTFFile", [this] {
     if (!ExportAllowed(tree_, ui_, false)) return;
-    const std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
+    std::optional<GltfOptions> options = AskGltfOptions(this, tree_);
     if (!options) return;
+    if (options->EngineLevels) {
+      std::string error;
+      options->Renderer = HeadlessRenderer(error);
+      if (options->Renderer == nullptr) {
+        ui_.ShowErrorBox(error);
+        return;
+      }
+    }
     const std::string path = ui_.ShowSaveDialog(
         "", "glTF 2.0 (*.glb)|*.glb|glTF 2.0 with separate files (*.gltf)|*.gltf");
     if (!path.empty()) OutputGLTFFileTo(tree_, ui_, path, *options);

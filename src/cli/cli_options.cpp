@@ -48,6 +48,20 @@ std::string ParseThreads(Options& o, const std::string& v) {
   return {};
 }
 
+std::string ParseBudget(Options& o, const std::string& v) {
+  long long n = 0;
+  const char* end = v.data() + v.size();
+  auto [ptr, ec] = std::from_chars(v.data(), end, n);
+  if (v.empty() || ec != std::errc() || ptr != end || n < MinTriangleBudget ||
+      n > MaxTriangleBudget) {
+    return "--gltf-budget needs a whole number of triangles from " +
+           std::to_string(MinTriangleBudget) + " to " + std::to_string(MaxTriangleBudget) +
+           ", not \"" + v + "\"";
+  }
+  o.gltfBudget = n;
+  return {};
+}
+
 std::function<std::string(Options&, const std::string&)> Path(std::string Options::*field,
                                                               const char* name) {
   return [field, name](Options& o, const std::string& v) -> std::string {
@@ -89,6 +103,16 @@ const std::vector<OptionSpec>& OptionTable() {
        Path(&Options::gltfPath, "--gltf")},
       {"--gltf-lod", nullptr, "add the lower levels of detail of the bark to the glTF file",
        Flag(&Options::gltfLevelsOfDetail)},
+      {"--gltf-engine", nullptr,
+       "write the glTF file for real-time engines: levels of detail LOD0 (the full tree) to "
+       "LOD3 and an impostor LOD4",
+       Flag(&Options::gltfEngine)},
+      {"--gltf-budget", "N",
+       "as --gltf-engine, with LOD0 at most N triangles (the lower levels follow it)", ParseBudget},
+      {"--gltf-lod-nodes", nullptr,
+       "as --gltf-engine, the levels as sibling nodes <tree>_LOD0 .. <tree>_LOD4 instead of "
+       "MSFT_lod",
+       Flag(&Options::gltfLevelNodes)},
       {"--variation", "NAME", "the colour variation the glTF file uses (default: the first)",
        [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("--variation needs a name");
@@ -167,8 +191,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
           NamesStandardOutput(o.xPath) + NamesStandardOutput(o.gltfPath) >
       1) {
     r.error = "only one of --save, --obj, --x and --gltf can write to standard output";
-  } else if (o.gltfPath.empty() && (o.gltfLevelsOfDetail || !o.variation.empty())) {
-    r.error = "--gltf-lod and --variation need --gltf";
+  } else if (o.gltfPath.empty() &&
+             (o.gltfLevelsOfDetail || !o.variation.empty() || o.WantsEngineLevels())) {
+    r.error =
+        "--gltf-lod, --gltf-engine, --gltf-budget, --gltf-lod-nodes and --variation need "
+        "--gltf";
+  } else if (o.gltfLevelsOfDetail && o.WantsEngineLevels()) {
+    r.error =
+        "--gltf-lod (the bark's levels) and the engine levels cannot be combined: the "
+        "engine levels have their own";
   }
   return r;
 }

@@ -52,31 +52,12 @@ void ConsoleUserInterface::ShowProgress(const ProgressState& progress) {
   lastBarWidth_ = filled;
 }
 
-// The error box's lines (ended by CR: the opening, the description, the number, the module,
-// for a file the file, and a request) become one line: "Module: description (File: path)".
+// The error box becomes one line: "Module: description (File: path)".
 void ConsoleUserInterface::ShowErrorBox(const std::string& text) {
   ++errors_;
   ++stderrLines_;
   ClearBar();
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\r' || c == '\n')
-      lines.emplace_back();
-    else
-      lines.back().push_back(c);
-  }
-  std::string description = lines.size() > 1 ? lines[1] : text;
-  constexpr std::string_view ModulePrefix = "Module: ";
-  constexpr std::string_view FilePrefix = "File: ";
-  std::string module, file;
-  for (const std::string& line : lines) {
-    if (line.rfind(ModulePrefix, 0) == 0 && line.size() > ModulePrefix.size())
-      module = line.substr(ModulePrefix.size());
-    if (line.rfind(FilePrefix, 0) == 0 && file.empty()) file = line;
-  }
-  if (!module.empty()) description = module + ": " + description;
-  if (!file.empty()) description += " (" + file + ")";
-  std::fprintf(stderr, "grovecraft-cli: %s\n", description.c_str());
+  std::fprintf(stderr, "grovecraft-cli: %s\n", ReadErrorReport(text).Line.c_str());
 }
 
 void ConsoleUserInterface::ShowWarning(const std::string& text) {

@@ -16,9 +16,8 @@
 #include "export/obj_export.h"
 #include "export/pov_export.h"
 #include "export/x_export.h"
-#include "generation/leaves.h"
-#include "generation/skeleton.h"
-#include "generation/skin.h"
+#include "generation/generation_steps.h"
+#include "headless/headless_renderer.h"
 #include "model/message_log.h"
 #include "model/templates.h"
 #include "model/tree.h"
@@ -44,39 +43,13 @@ struct Step {
   std::function<bool(Tree&, ConsoleUserInterface&)> run;
 };
 
-// True when a stage that reports refusals only in the log refused: it logged a
-// "Tree too large: " line.
-bool RefusedInLog(const ConsoleUserInterface& ui, std::size_t linesBefore) {
-  const auto& lines = ui.Lines();
-  for (std::size_t i = linesBefore; i < lines.size(); ++i)
-    if (lines[i].rfind(TooLargePrefix, 0) == 0) return true;
-  return false;
-}
-
-template <class Stage>
-std::function<bool(Tree&, ConsoleUserInterface&)> LoggedStage(Stage stage) {
-  return [stage](Tree& tree, ConsoleUserInterface& ui) {
-    const std::size_t before = ui.Lines().size();
-    stage(tree, ui);
-    return !RefusedInLog(ui, before);
-  };
-}
-
 std::vector<Step> StagesToRun(int stages) {
   std::vector<Step> steps;
-  if (stages >= 1) steps.push_back({"Create Skeleton", CreateSkeleton});
-  if (stages >= 2) steps.push_back({"Skin Trunk & Branches", LoggedStage(SkinBranches)});
-  if (stages >= 3) {
-    steps.push_back({"Generate Leaves", [](Tree& tree, ConsoleUserInterface& ui) {
-                       if (!TreeHasLeaves(tree)) {
-                         ui.ShowWarning(std::string(NoLeavesWarning));
-                         return false;
-                       }
-                       return LoggedStage([](Tree& t, UserInterface& u) {
-                         GenerateLeaves(t, u);
-                         BuildLeafMeshes(t, u);
-                       })(tree, ui);
-                     }});
+  for (int step = 1; step <= stages; ++step) {
+    steps.push_back(
+        {std::string(GenerationStepName(step)), [step](Tree& tree, ConsoleUserInterface& ui) {
+           return RunGenerationStep(tree, ui, step);
+         }});
   }
   return steps;
 }
@@ -104,15 +77,20 @@ std::vector<Step> ActionsAfterStages(const Options& o) {
     steps.push_back({"glTF export", [&o](Tree& t, ConsoleUserInterface& ui) {
                        GltfOptions options;
                        options.LevelsOfDetail = o.gltfLevelsOfDetail;
-                       if (!o.variation.empty()) {
-                         options.Variation = FindVariation(t, o.variation);
-                         if (options.Variation < 0) {
-                           ui.ShowWarning("the tree has no colour variation called \"" +
-                                          o.variation + "\"");
+                       if (o.WantsEngineLevels()) {
+                         options.EngineLevels = true;
+                         options.TriangleBudget = o.gltfBudget;
+                         options.LevelNodes = o.gltfLevelNodes;
+                         std::string error;
+                         options.Renderer = HeadlessRenderer(error);
+                         if (options.Renderer == nullptr) {
+                           ui.ShowWarning(error);
                            return false;
                          }
                        }
-                       return OutputGLTFFileTo(t, ui, o.gltfPath, options);
+                       options.Variation = VariationAskedFor(t, o.variation, ui);
+                       return options.Variation >= 0 &&
+                              OutputGLTFFileTo(t, ui, o.gltfPath, options);
                      }});
   return steps;
 }

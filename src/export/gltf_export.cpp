@@ -13,12 +13,16 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/bark_layout.h"
+#include "engine/engine_looks.h"
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/export_textures.h"
+#include "export/gltf_engine_export.h"
 #include "export/gltf_geometry.h"
+#include "export/gltf_text.h"
 #include "export/mesh_walk.h"
-#include "model/material_files.h"
+#include "treefile/file_access.h"
 #include "treefile/picture_files.h"
 
 namespace grove {
@@ -28,27 +32,17 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "glTF buffers are little-endian");
 
 constexpr std::string_view ModuleName = "OutputGLTFFile";
-constexpr int TrunkSlot = 0;
-constexpr int LeafSlot = 4;
-
-constexpr std::size_t Align4(std::size_t n) {
-  return (n + 3) & ~std::size_t{3};
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
 
 // A texture image as it goes into the file: its own bytes, checked to be a picture but
 // never re-encoded.
 struct ImageFile {
+  std::string Source;  // the file it was read from
   std::string Bytes;
   std::string MimeType;    // "image/jpeg" or "image/png"
   std::string Extension;   // ".jpg" or ".png"
   std::size_t Offset = 0;  // in the buffer of a binary file
-  std::string Uri;         // beside a .gltf file
+  std::string Name;        // beside a .gltf file: its file name
+  std::string Uri;         // and that name as a URI
 };
 
 // The image a material shows: empty when it has none (unusable textures count as missing
@@ -58,6 +52,7 @@ std::optional<ImageFile> ReadImage(const std::string& target, const std::string&
   ImageFile image;
   PictureFormat format = PictureFormat::Unknown;
   std::string reason;
+  image.Source = source;
   if (!ReadCheckedPicture(source, image.Bytes, format, reason))
     throw ExportError(target, "Cannot read the texture " + source + ": " + reason);
   const bool png = format == PictureFormat::Png;
@@ -70,36 +65,13 @@ std::optional<ImageFile> ReadImage(const std::string& target, const std::string&
 void PutImage(const ImageFile& image, ExportFile& f) {
   f.Put(image.Bytes);
   static constexpr char Zeros[4] = {0, 0, 0, 0};
-  f.Put(std::string_view(Zeros, Align4(image.Bytes.size()) - image.Bytes.size()));
-}
-
-// A file name as a relative URI: everything but the unreserved characters percent-encoded.
-std::string UriOf(std::string_view name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string uri;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += Hex[c >> 4];
-      uri += Hex[c & 15];
-    }
-  }
-  return uri;
+  f.Put(std::string_view(Zeros, GltfAlign4(image.Bytes.size()) - image.Bytes.size()));
 }
 
 // Leaves the image data alone: images are never re-encoded; a URI set by the export is kept.
 bool KeepImageAsItIs(const std::string*, const std::string*, const tinygltf::Image*, bool,
                      std::string*, void*) {
   return false;
-}
-
-// An sRGB colour component (0..1) as the linear value glTF's colour factors hold.
-double Linear(double srgb) {
-  const double c = std::clamp(srgb, 0.0, 1.0);
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 class Document {
@@ -122,11 +94,12 @@ class Document {
   }
 
   int Accessor(int view, std::size_t offset, int componentType, int type, int64_t count,
-               const GltfBounds* bounds = nullptr) {
+               const GltfBounds* bounds = nullptr, bool normalized = false) {
     tinygltf::Accessor a;
     a.bufferView = view;
     a.byteOffset = offset;
     a.componentType = componentType;
+    a.normalized = normalized;
     a.type = type;
     a.count = static_cast<std::size_t>(count);
     if (bounds != nullptr) {
@@ -164,6 +137,27 @@ class Document {
           Accessor(views.Vertices, GltfUVOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
                    vertices);
     }
+    // The wind data (engine/wind_data.h): the colour holds leaf flutter, branch phase and
+    // branch sway; the main bend and the leaves' own phase are attributes of their own, so
+    // that no viewer reads them as the colour's alpha.
+    const std::size_t wind = mesh.WindOffset();
+    p.attributes["COLOR_0"] =
+        Accessor(views.Vertices, wind + GltfWindColourOffset, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
+    p.attributes["_WIND_PIVOT"] =
+        Accessor(views.Vertices, wind + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                 TINYGLTF_TYPE_VEC3, vertices);
+    p.attributes["_WIND_DIR"] =
+        Accessor(views.Vertices, wind + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
+                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
+    p.attributes["_WIND_MAIN_BEND"] =
+        Accessor(views.Vertices, wind + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                 TINYGLTF_TYPE_SCALAR, vertices);
+    if (mesh.HasLeafPhase) {
+      p.attributes["_WIND_LEAF_PHASE"] =
+          Accessor(views.Vertices, wind + GltfWindLeafPhaseOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                   TINYGLTF_TYPE_SCALAR, vertices);
+    }
     p.indices = Accessor(views.Indices, 0,
                          mesh.WideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
                                           : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
@@ -191,22 +185,18 @@ class Document {
     return static_cast<int>(model_.textures.size()) - 1;
   }
 
-  int Material(const std::string& name, const grove::Material& m, int texture, bool leaf,
-               bool mask) {
+  // A texture shows as it is; without one, the plain colour (linear, as glTF's factors are).
+  int Material(const EngineLook& look, int texture, bool mask) {
     tinygltf::Material mat;
-    mat.name = name;
+    mat.name = look.Name;
     auto& pbr = mat.pbrMetallicRoughness;
-    // PlainColour is held as blue, green, red, as picked on screen (sRGB); glTF's factor is
-    // linear. A texture shows as it is.
-    if (texture < 0) {
-      pbr.baseColorFactor = {Linear(m.PlainColour[2]), Linear(m.PlainColour[1]),
-                             Linear(m.PlainColour[0]), 1.0};
-    } else {
+    if (texture < 0)
+      pbr.baseColorFactor = {look.Colour[0], look.Colour[1], look.Colour[2], 1.0};
+    else
       pbr.baseColorTexture.index = texture;
-    }
     pbr.metallicFactor = 0;
-    pbr.roughnessFactor = std::clamp(1.0 - m.Shininess, 0.0, 1.0);
-    mat.doubleSided = leaf;
+    pbr.roughnessFactor = look.Roughness;
+    mat.doubleSided = look.DoubleSided;
     if (mask) mat.alphaMode = "MASK";
     model_.materials.push_back(mat);
     return static_cast<int>(model_.materials.size()) - 1;
@@ -253,20 +243,11 @@ void PutWord(ExportFile& f, uint32_t word) {
   f.Put(std::string_view(bytes, 4));
 }
 
-// The level-of-detail meshes: level of detail k drops the top k iterations, as the POV-Ray
-// export's levels of detail do; one without triangles, or equal to the one before, is left out.
+// The level-of-detail meshes of a tree's bark (see LowerDetailLevels).
 std::vector<const GltfBarkPrefix*> DetailLevels(const Tree& tree, const GltfGeometry& plan) {
   std::vector<const GltfBarkPrefix*> lods;
-  const GltfBarkPrefix* previous = plan.BarkLevels.empty() ? nullptr : &plan.BarkLevels.back();
-  for (int k = 1; k < tree.IterationCount; ++k) {
-    const GltfBarkPrefix* chosen = nullptr;
-    for (const GltfBarkPrefix& p : plan.BarkLevels)
-      if (p.Level <= tree.IterationCount - k) chosen = &p;
-    if (chosen == nullptr) break;
-    if (chosen == previous) continue;
-    lods.push_back(chosen);
-    previous = chosen;
-  }
+  for (std::size_t i : LowerDetailLevels(tree.IterationCount, plan.BarkLevels))
+    lods.push_back(&plan.BarkLevels[i]);
   return lods;
 }
 
@@ -293,112 +274,181 @@ Output OutputFor(const std::string& path) {
   return out;
 }
 
-std::string NameWithVariation(const Tree& tree, int variation) {
-  return variation == 0 ? tree.TreeName
-                        : tree.TreeName + "_" +
-                              tree.Variations[static_cast<std::size_t>(variation)].VariationName;
+// One tree of the file with what it needs from the file: its geometry's place in the buffer,
+// its looks and the images they show (indices into the file's images).
+struct TreeInFile {
+  const GltfTree* Source;
+  GltfGeometry Plan;
+  EngineLook Bark, Leaves;
+  int BarkImage = -1, LeafImage = -1;
+  bool LeafMask = false;
+};
+
+// The images of the file, each source file once, named beside a .gltf file "<stem>_bark",
+// "<stem>_bark2", ... and "<stem>_leaf", "<stem>_leaf2", ...
+struct ImageList {
+  std::vector<ImageFile> Files;
+  std::vector<int> Textures;  // the texture made for each image, -1 until made
+  int Bark = 0, Leaf = 0;
+
+  int Add(const std::string& target, const std::string& source, bool bark) {
+    for (std::size_t i = 0; i < Files.size(); ++i)
+      if (Files[i].Source == source) return static_cast<int>(i);
+    std::optional<ImageFile> image = ReadImage(target, source);
+    if (!image) return -1;
+    const int n = bark ? ++Bark : ++Leaf;
+    image->Name =
+        (bark ? "_bark" : "_leaf") + (n > 1 ? std::to_string(n) : std::string()) + image->Extension;
+    Files.push_back(*image);
+    Textures.push_back(-1);
+    return static_cast<int>(Files.size()) - 1;
+  }
+};
+
+int TextureOf(Document& doc, ImageList& images, int image, bool embedded) {
+  if (image < 0) return -1;
+  const auto i = static_cast<std::size_t>(image);
+  if (images.Textures[i] < 0) images.Textures[i] = doc.Texture(images.Files[i], embedded);
+  return images.Textures[i];
 }
 
-bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOptions& options) {
+// One material per tree part, shared by trees whose part looks the same.
+struct MaterialList {
+  struct Entry {
+    EngineLook Look;
+    int Texture;
+    bool Mask;
+    int Index;
+  };
+  std::vector<Entry> Entries;
+
+  int Get(Document& doc, const EngineLook& look, int texture, bool mask) {
+    for (const Entry& e : Entries)
+      if (e.Look == look && e.Texture == texture && e.Mask == mask) return e.Index;
+    const int index = doc.Material(look, texture, mask);
+    Entries.push_back({look, texture, mask, index});
+    return index;
+  }
+};
+
+bool Export(std::span<const GltfTree> trees, UserInterface& ui, const std::string& path,
+            bool levelsOfDetail) {
   const Output out = OutputFor(path);
-  const Variation& variation = tree.Variations[static_cast<std::size_t>(options.Variation)];
-  const grove::Material& trunk = variation.Materials[TrunkSlot];
-  const grove::Material& leaf = variation.Materials[LeafSlot];
 
   // The files are checked before anything is read or written. A ".gltf" file and its side
   // files are put in place together, the ".gltf" file last.
   OutputSet set;
   std::unique_ptr<ExportFile> main = out.Binary ? std::make_unique<ExportFile>(path)
                                                 : std::make_unique<ExportFile>(set, path, true);
-  UsableTextures usable(tree, ui, options.Variation, options.Variation);
-  GltfGeometry plan = PlanGltfGeometry(tree, 0);
-  const bool hasBark = plan.Bark.Triangles > 0;
-  const bool hasLeaves = plan.Leaves.Triangles > 0;
-  if (plan.Bark.Vertices > UINT32_MAX || plan.Leaves.Vertices > UINT32_MAX)
-    throw ExportError(path, "The tree has too many vertices for a glTF file.");
-
-  std::optional<ImageFile> barkImage, leafImage;
-  if (hasBark && plan.Bark.HasUV) barkImage = ReadImage(path, UsedTexture(trunk));
-  const bool leafPng = !UsedPNG(leaf).empty();
-  if (hasLeaves) leafImage = ReadImage(path, leafPng ? UsedPNG(leaf) : UsedTexture(leaf));
-
-  std::size_t size = plan.Size;
-  for (std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
-    if (!*image) continue;
+  std::vector<std::unique_ptr<UsableTextures>> usable;
+  std::vector<TreeInFile> placed;
+  ImageList images;
+  std::size_t size = 0;
+  for (const GltfTree& source : trees) {
+    Tree& tree = *source.Model;
+    usable.push_back(
+        std::make_unique<UsableTextures>(tree, ui, source.Variation, source.Variation));
+    TreeInFile t{&source, PlanGltfGeometry(tree, size), {}, {}};
+    size += t.Plan.Size;
+    if (t.Plan.Bark.Vertices > UINT32_MAX || t.Plan.Leaves.Vertices > UINT32_MAX)
+      throw ExportError(path, "The tree has too many vertices for a glTF file.");
+    t.Bark = BarkLook(tree, source.Variation);
+    t.Leaves = LeafLook(tree, source.Variation);
+    if (t.Plan.Bark.Triangles > 0 && t.Plan.Bark.HasUV && !t.Bark.Picture.empty())
+      t.BarkImage = images.Add(path, t.Bark.Picture, true);
+    if (t.Plan.Leaves.Triangles > 0) {
+      if (!t.Leaves.Picture.empty()) t.LeafImage = images.Add(path, t.Leaves.Picture, false);
+      t.LeafMask = t.Leaves.CutOut && t.LeafImage >= 0 &&
+                   images.Files[static_cast<std::size_t>(t.LeafImage)].Extension == ".png";
+    }
+    placed.push_back(std::move(t));
+  }
+  for (ImageFile& image : images.Files) {
     if (out.Binary) {
-      (*image)->Offset = size;
-      size = Align4(size + (*image)->Bytes.size());
+      image.Offset = size;
+      size = GltfAlign4(size + image.Bytes.size());
     } else {
-      (*image)->Uri =
-          UriOf(out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension);
+      image.Name = out.Stem + image.Name;
+      image.Uri = UriOf(image.Name);
     }
   }
   constexpr std::size_t GlbLimit = UINT32_MAX - (std::size_t{1} << 24);
   if (size > GlbLimit) throw ExportError(path, "The tree is too large for a glTF file (4 GB).");
 
-  MeasureGltfBounds(tree, plan);
-
   Document doc;
-  const std::string name = NameWithVariation(tree, options.Variation);
-  std::vector<int> children;
-  int barkNode = -1;
-  if (hasBark) {
-    const int texture = barkImage ? doc.Texture(*barkImage, out.Binary) : -1;
-    const int material = doc.Material(name + "_Bark", trunk, texture, false, false);
-    const Document::Views views = doc.MeshViews(plan.Bark);
-    const GltfBarkPrefix& all = plan.BarkLevels.back();
-    barkNode = doc.Node(tree.TreeName + "_Bark",
-                        doc.Mesh(tree.TreeName + "_Bark", plan.Bark, views, all.Vertices,
-                                 all.Triangles, all.Bounds, material));
-    children.push_back(barkNode);
-    if (options.LevelsOfDetail) {
-      tinygltf::Value::Array ids;
-      int k = 0;
-      for (const GltfBarkPrefix* p : DetailLevels(tree, plan)) {
-        const std::string lod = tree.TreeName + "_Bark_LOD" + std::to_string(++k);
-        ids.emplace_back(doc.Node(
-            lod, doc.Mesh(lod, plan.Bark, views, p->Vertices, p->Triangles, p->Bounds, material)));
-      }
-      if (!ids.empty()) {
-        tinygltf::Value::Object lod;
-        lod["ids"] = tinygltf::Value(std::move(ids));
-        doc.Model().nodes[static_cast<std::size_t>(barkNode)].extensions["MSFT_lod"] =
-            tinygltf::Value(std::move(lod));
-        doc.Model().extensionsUsed.push_back("MSFT_lod");
+  MaterialList materials;
+  std::vector<int> roots;
+  for (TreeInFile& t : placed) {
+    Tree& tree = *t.Source->Model;
+    GltfGeometry& plan = t.Plan;
+    MeasureGltfBounds(tree, plan);
+    const Variation& variation = tree.Variations[static_cast<std::size_t>(t.Source->Variation)];
+    std::vector<int> children;
+    if (plan.Bark.Triangles > 0) {
+      const int texture = TextureOf(doc, images, t.BarkImage, out.Binary);
+      const int material = materials.Get(doc, t.Bark, texture, false);
+      const Document::Views views = doc.MeshViews(plan.Bark);
+      const GltfBarkPrefix& all = plan.BarkLevels.back();
+      const int barkNode = doc.Node(
+          tree.TreeName + "_Bark", doc.Mesh(tree.TreeName + "_Bark", plan.Bark, views, all.Vertices,
+                                            all.Triangles, all.Bounds, material));
+      children.push_back(barkNode);
+      if (levelsOfDetail) {
+        tinygltf::Value::Array ids;
+        int k = 0;
+        for (const GltfBarkPrefix* p : DetailLevels(tree, plan)) {
+          const std::string lod = tree.TreeName + "_Bark_LOD" + std::to_string(++k);
+          ids.emplace_back(doc.Node(lod, doc.Mesh(lod, plan.Bark, views, p->Vertices, p->Triangles,
+                                                  p->Bounds, material)));
+        }
+        if (!ids.empty()) {
+          tinygltf::Value::Object lod;
+          lod["ids"] = tinygltf::Value(std::move(ids));
+          doc.Model().nodes[static_cast<std::size_t>(barkNode)].extensions["MSFT_lod"] =
+              tinygltf::Value(std::move(lod));
+          std::vector<std::string>& used = doc.Model().extensionsUsed;
+          if (std::find(used.begin(), used.end(), "MSFT_lod") == used.end())
+            used.push_back("MSFT_lod");
+        }
       }
     }
+    if (plan.Leaves.Triangles > 0) {
+      const int texture = TextureOf(doc, images, t.LeafImage, out.Binary);
+      const int material = materials.Get(doc, t.Leaves, texture, t.LeafMask);
+      const Document::Views views = doc.MeshViews(plan.Leaves);
+      children.push_back(
+          doc.Node(tree.TreeName + "_Leaves",
+                   doc.Mesh(tree.TreeName + "_Leaves", plan.Leaves, views, plan.Leaves.Vertices,
+                            plan.Leaves.Triangles, plan.Leaves.Bounds, material)));
+    }
+    tinygltf::Node root;
+    root.name = tree.TreeName;
+    root.children = children;
+    const std::array<double, 3>& at = t.Source->Position;
+    if (at != std::array<double, 3>{0, 0, 0}) root.translation.assign(at.begin(), at.end());
+    tinygltf::Value::Object extras;
+    extras["name"] = tinygltf::Value(tree.TreeName);
+    extras["seed"] = tinygltf::Value(static_cast<double>(tree.TreeSeed));
+    extras["variation"] = tinygltf::Value(variation.VariationName);
+    extras["generator"] = tinygltf::Value("Verdanix Grovecraft " + std::string(ExportVersionText));
+    root.extras = tinygltf::Value(std::move(extras));
+    doc.Model().nodes.push_back(root);
+    roots.push_back(static_cast<int>(doc.Model().nodes.size()) - 1);
   }
-  if (hasLeaves) {
-    const int texture = leafImage ? doc.Texture(*leafImage, out.Binary) : -1;
-    const int material = doc.Material(name + "_Leaves", leaf, texture, true,
-                                      leafPng && leafImage && leafImage->Extension == ".png");
-    const Document::Views views = doc.MeshViews(plan.Leaves);
-    children.push_back(
-        doc.Node(tree.TreeName + "_Leaves",
-                 doc.Mesh(tree.TreeName + "_Leaves", plan.Leaves, views, plan.Leaves.Vertices,
-                          plan.Leaves.Triangles, plan.Leaves.Bounds, material)));
-  }
-  tinygltf::Node root;
-  root.name = tree.TreeName;
-  root.children = children;
-  tinygltf::Value::Object extras;
-  extras["name"] = tinygltf::Value(tree.TreeName);
-  extras["seed"] = tinygltf::Value(static_cast<double>(tree.TreeSeed));
-  extras["variation"] = tinygltf::Value(variation.VariationName);
-  extras["generator"] = tinygltf::Value("Verdanix Grovecraft " + std::string(ExportVersionText));
-  root.extras = tinygltf::Value(std::move(extras));
   tinygltf::Model& model = doc.Model();
-  model.nodes.push_back(root);
   tinygltf::Scene scene;
-  scene.name = tree.TreeName;
-  scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
+  scene.name = placed.size() == 1 ? placed.front().Source->Model->TreeName : "Grove";
+  scene.nodes = roots;
   model.scenes.push_back(scene);
   model.defaultScene = 0;
   if (size == 0) model.buffers.clear();
 
+  auto writeGeometry = [&](ExportFile& f) {
+    for (const TreeInFile& t : placed) WriteGltfGeometry(*t.Source->Model, ui, t.Plan, f);
+  };
   if (out.Binary) {
     std::string json = doc.Json(size, "");
-    json.resize(Align4(json.size()), ' ');
+    json.resize(GltfAlign4(json.size()), ' ');
     const std::size_t total = 12 + 8 + json.size() + (size > 0 ? 8 + size : 0);
     main->Put("glTF");
     PutWord(*main, 2);
@@ -409,22 +459,17 @@ bool Export(Tree& tree, UserInterface& ui, const std::string& path, const GltfOp
     if (size > 0) {
       PutWord(*main, static_cast<uint32_t>(size));
       PutWord(*main, 0x004E4942);  // "BIN\0"
-      WriteGltfGeometry(tree, ui, plan, *main);
-      for (const std::optional<ImageFile>* image : {&barkImage, &leafImage})
-        if (*image) PutImage(**image, *main);
+      writeGeometry(*main);
+      for (const ImageFile& image : images.Files) PutImage(image, *main);
     }
   } else {
     // The images and the .bin file beside the .gltf file; none is put in place before all
     // are complete.
-    for (const std::optional<ImageFile>* image : {&barkImage, &leafImage}) {
-      if (!*image) continue;
-      const std::string file =
-          out.Stem + (image == &barkImage ? "_bark" : "_leaf") + (*image)->Extension;
-      set.Add(out.Folder + file).Write((*image)->Bytes.data(), (*image)->Bytes.size());
-    }
+    for (const ImageFile& image : images.Files)
+      set.Add(out.Folder + image.Name).Write(image.Bytes.data(), image.Bytes.size());
     if (size > 0) {
       ExportFile bin(set, out.BinPath);
-      WriteGltfGeometry(tree, ui, plan, bin);
+      writeGeometry(bin);
       bin.Finish();
     }
     main->Put(doc.Json(size, out.BinUri));
@@ -457,6 +502,14 @@ int FindVariation(const Tree& tree, std::string_view name) {
   return -1;
 }
 
+int VariationAskedFor(const Tree& tree, std::string_view name, UserInterface& ui) {
+  if (name.empty()) return 0;
+  const int v = FindVariation(tree, name);
+  if (v < 0)
+    ui.ShowWarning("the tree has no colour variation called \"" + std::string(name) + "\"");
+  return v;
+}
+
 bool OutputGLTFFile(Tree& tree, UserInterface& ui) {
   if (!ExportAllowed(tree, ui, false)) return false;
   const std::string path = ui.ShowSaveDialog("", "glTF 2.0 (*.glb)|*.glb");
@@ -466,14 +519,40 @@ bool OutputGLTFFile(Tree& tree, UserInterface& ui) {
 
 bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,
                       const GltfOptions& options) {
+  const GltfTree one{&tree, options.Variation, {0, 0, 0}};
+  if (!options.EngineLevels) return OutputGLTFTreesTo({&one, 1}, ui, path, options.LevelsOfDetail);
   if (!ExportAllowed(tree, ui, false)) return false;
   if (options.Variation < 0 || options.Variation > tree.LastVariation ||
       options.Variation >= static_cast<int>(tree.Variations.size())) {
     ui.ShowWarning("Cannot export: the tree has no such colour variation.");
     return false;
   }
+  return WriteReportingFailures(
+      ui, ModuleName, path, [&] { return ExportEngineLevels(tree, ui, path, options); });
+}
+
+bool OutputGLTFTreesTo(std::span<const GltfTree> trees, UserInterface& ui, const std::string& path,
+                       bool levelsOfDetail) {
+  for (const GltfTree& t : trees) {
+    if (!ExportAllowed(*t.Model, ui, false)) return false;
+    if (t.Variation < 0 || t.Variation > t.Model->LastVariation ||
+        t.Variation >= static_cast<int>(t.Model->Variations.size())) {
+      ui.ShowWarning("Cannot export: the tree has no such colour variation.");
+      return false;
+    }
+    for (double x : t.Position) {
+      if (!std::isfinite(x)) {
+        ui.ShowWarning("Cannot export: a tree's place in the file is not a finite number.");
+        return false;
+      }
+    }
+  }
+  if (trees.empty()) {
+    ui.ShowWarning("Cannot export: there is no tree to export.");
+    return false;
+  }
   return WriteReportingFailures(ui, ModuleName, path,
-                                [&] { return Export(tree, ui, path, options); });
+                                [&] { return Export(trees, ui, path, levelsOfDetail); });
 }
 
 }  // namespace grove

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/bark_layout.h"
+#include "engine/engine_frame.h"
+#include "engine/surface_normals.h"
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
-#include "model/geometry.h"
 
 namespace grove {
 
@@ -26,75 +28,56 @@ void Place(GltfMeshLayout& mesh, std::size_t at) {
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
 }
 
-double Dot(const Vector3& a, const Vector3& b) {
-  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+// A weight or phase in 0..1 as a normalised unsigned byte.
+unsigned char WindByte(float value) {
+  return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
-// Makes a unit vector of a when it has a sound length; false (a unchanged) otherwise.
-bool NormalizeIfSound(Vector3& a) {
-  const double l = Length(a);
-  if (!(l > 1e-12) || !std::isfinite(l)) return false;
-  a = {a.X / l, a.Y / l, a.Z / l};
-  return true;
+// A unit vector's component as a normalised signed byte.
+signed char DirectionByte(float value) {
+  return static_cast<signed char>(std::lround(std::clamp(value, -1.0f, 1.0f) * 127.0f));
 }
 
-// Model space to file space: metres, the model's Z mirrored.
-void Point(const Vector3& p, double scale, float out[3]) {
-  out[0] = static_cast<float>(scale * p.X);
-  out[1] = static_cast<float>(scale * p.Y);
-  out[2] = static_cast<float>(-scale * p.Z);
-}
-void Direction(const Vector3& d, float out[3]) {
-  out[0] = static_cast<float>(d.X);
-  out[1] = static_cast<float>(d.Y);
-  out[2] = static_cast<float>(-d.Z);
-}
+// One vertex as the file holds it: position, normal, (with UVs) the texture coordinate, and
+// the wind data, which is set once for the vertices that share it (a ring, a leaf).
+class VertexRecord {
+ public:
+  explicit VertexRecord(const GltfMeshLayout& mesh)
+      : uv_(mesh.HasUV), wind_(mesh.WindOffset()), stride_(mesh.Stride()) {}
 
-// The outward unit normal of skin vertex (ring, column): the stored normal when it is sound,
-// otherwise the direction from the ring's skeleton node to the vertex.
-Vector3 BarkNormal(const SkelBranch& branch, int ring, const MeshVertex& v) {
-  Vector3 n = v.Normal;
-  const bool sound = NormalizeIfSound(n);
-  Vector3 radial{0, 0, 0};
-  bool hasRadial = false;
-  if (ring + 1 <= branch.NodeCount()) {
-    radial = Subtract(v.Position, branch.Nodes[ring + 1].Position);
-    hasRadial = NormalizeIfSound(radial);
+  void SetWind(const WindVertex& w, double scale) {
+    char* at = bytes_ + wind_;
+    SetFlutter(w.Flutter);
+    at[GltfWindColourOffset + 1] = static_cast<char>(WindByte(w.BranchPhase));
+    at[GltfWindColourOffset + 2] = static_cast<char>(WindByte(w.BranchSway));
+    float pivot[3], direction[3];
+    EnginePoint(w.Pivot, scale, pivot);
+    EngineDirection(w.Direction, direction);
+    std::memcpy(at + GltfWindPivotOffset, pivot, sizeof pivot);
+    for (int i = 0; i < 3; ++i)
+      at[GltfWindDirectionOffset + i] = static_cast<char>(DirectionByte(direction[i]));
+    std::memcpy(at + GltfWindMainBendOffset, &w.MainBend, sizeof(float));
+    std::memcpy(at + GltfWindLeafPhaseOffset, &w.LeafPhase, sizeof(float));
   }
-  if (sound && (!hasRadial || Dot(n, radial) > 0)) return n;
-  if (hasRadial) return radial;
-  Vector3 axis = Subtract(branch.End, branch.Start);
-  if (NormalizeIfSound(axis)) return axis;
-  return {0, 1, 0};
-}
-
-// The leaf plane's normal, facing the side its fan (0, l, l + 1) winds counter-clockwise.
-Vector3 LeafNormal(const Leaf& leaf, double scale) {
-  Vector3 sum{0, 0, 0};
-  float p0[3];
-  Point(leaf.Vertices[0].Position, scale, p0);
-  for (int l = 1; l + 1 <= leaf.LastVertex; ++l) {
-    float a[3], b[3];
-    Point(leaf.Vertices[static_cast<std::size_t>(l)].Position, scale, a);
-    Point(leaf.Vertices[static_cast<std::size_t>(l + 1)].Position, scale, b);
-    const Vector3 c = Cross({double(a[0]) - p0[0], double(a[1]) - p0[1], double(a[2]) - p0[2]},
-                            {double(b[0]) - p0[0], double(b[1]) - p0[1], double(b[2]) - p0[2]});
-    sum = Add(sum, c);
+  void SetFlutter(float flutter) {
+    bytes_[wind_ + GltfWindColourOffset] = static_cast<char>(WindByte(flutter));
   }
-  if (NormalizeIfSound(sum)) return sum;
-  Vector3 face{leaf.FaceAxis.X, leaf.FaceAxis.Y, -leaf.FaceAxis.Z};
-  if (NormalizeIfSound(face)) return face;
-  return {0, 1, 0};
-}
 
-// One vertex: position, normal and (with UVs) the texture coordinate; glTF's V runs downwards.
-template <class Sink>
-void PutVertex(Sink& out, const float p[3], const float n[3], const MeshVertex& v, bool uv) {
-  const float vertex[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
-  if (uv)
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 32));
-  else
-    out.Put(std::string_view(reinterpret_cast<const char*>(vertex), 24));
-}
+  // glTF's V runs downwards.
+  template <class Sink>
+  void Put(Sink& out, const float p[3], const float n[3], const MeshVertex& v) {
+    const float head[8] = {p[0], p[1], p[2], n[0], n[1], n[2], v.U, 1.0f - v.V};
+    if (uv_)
+      std::memcpy(bytes_, head, 32);
+    else
+      std::memcpy(bytes_, head, 24);
+    out.Put(std::string_view(bytes_, stride_));
+  }
+
+ private:
+  bool uv_;
+  std::size_t wind_, stride_;
+  char bytes_[32 + GltfLeafWindBytes] = {};
+};
 
 template <class Sink>
 void PutTriangle(Sink& out, bool wide, int64_t a, int64_t b, int64_t c) {
@@ -118,15 +101,17 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
   const GltfMeshLayout& mesh = plan.Bark;
   for (const GltfBarkPrefix& prefix : plan.BarkLevels) {
     StartLevelSection(ui, prefix.Level, " Vertices...");
-    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int) {
+    EachLevelBranch(tree, ui, prefix.Level, f, [&](auto& sink, const SkelBranch& branch, int k) {
       auto& out = sink;
       const MeshVertex* v = branch.Vertices.data();
+      VertexRecord vertex(mesh);
       for (int r = 0; r < branch.RingCount; ++r) {
+        vertex.SetWind(RingWind(tree, plan.Wind, k, r), plan.Scale);
         for (int c = 0; c <= branch.Sides; ++c, ++v) {
           float p[3], n[3];
-          Point(v->Position, plan.Scale, p);
-          Direction(BarkNormal(branch, r, *v), n);
-          PutVertex(out, p, n, *v, mesh.HasUV);
+          EnginePoint(v->Position, plan.Scale, p);
+          EngineDirection(OutwardBarkNormal(branch, r, *v), n);
+          vertex.Put(out, p, n, *v);
         }
       }
     });
@@ -155,17 +140,21 @@ void WriteBark(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFi
 void WriteLeaves(Tree& tree, UserInterface& ui, const GltfGeometry& plan, ExportFile& f) {
   const GltfMeshLayout& mesh = plan.Leaves;
   ui.SetProgress(0, "Exporting Leaf Vertices...");
-  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int) {
+  EachLeaf(tree, ui, f, [&](auto& sink, const Leaf& leaf, int i) {
     if (leaf.Vertices.empty()) return;
     auto& out = sink;
-    const Vector3 normal = LeafNormal(leaf, plan.Scale);
+    const Vector3 normal = LeafPlaneNormal(leaf, plan.Scale);
     const float n[3] = {static_cast<float>(normal.X), static_cast<float>(normal.Y),
                         static_cast<float>(normal.Z)};
+    const LeafWindFrame frame = MeasureLeafWind(tree, plan.Wind, i);
+    VertexRecord vertex(mesh);
+    vertex.SetWind(frame.Shared, plan.Scale);
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       const MeshVertex& v = leaf.Vertices[static_cast<std::size_t>(j)];
       float p[3];
-      Point(v.Position, plan.Scale, p);
-      PutVertex(out, p, n, v, mesh.HasUV);
+      EnginePoint(v.Position, plan.Scale, p);
+      vertex.SetFlutter(LeafVertexWind(frame, leaf, j).Flutter);
+      vertex.Put(out, p, n, v);
     }
   });
   ui.SetProgress(0, "Exporting Leaf Face Indices...");
@@ -197,21 +186,21 @@ void GltfBounds::Add(const GltfBounds& other) {
 
 GltfGeometry PlanGltfGeometry(Tree& tree, std::size_t start) {
   GltfGeometry plan;
-  plan.Scale = tree.TreeHeight / tree.MaxY;
-  for (int level = 1; level <= tree.IterationCount; ++level) {
-    const LevelStats stats = NumberLevel(tree, level);
-    if (!tree.It(level).ExportMesh || stats.NF == 0) continue;
-    plan.Bark.Vertices += stats.NV;
-    plan.Bark.Triangles += stats.NF;
-    if (tree.It(level).ExportUV) plan.Bark.HasUV = true;
-    plan.BarkLevels.push_back({level, plan.Bark.Vertices, plan.Bark.Triangles, {}});
+  plan.Scale = EngineScale(tree);
+  for (const BarkLevel& level : LayOutBark(tree)) {
+    plan.Bark.Vertices = level.Vertices;
+    plan.Bark.Triangles = level.Triangles;
+    if (tree.It(level.Level).ExportUV) plan.Bark.HasUV = true;
+    plan.BarkLevels.push_back({level.Level, level.Vertices, level.Triangles, {}});
   }
   const LeafStats leaves = NumberLeaves(tree);
   if (leaves.NFL > 0) {
     plan.Leaves.Vertices = leaves.NVL;
     plan.Leaves.Triangles = leaves.NFL;
     plan.Leaves.HasUV = true;
+    plan.Leaves.HasLeafPhase = true;
   }
+  plan.Wind = MeasureTreeWind(tree);
   Place(plan.Bark, Align4(start));
   Place(plan.Leaves, plan.Bark.End);
   plan.Size = plan.Leaves.End - Align4(start);
@@ -228,7 +217,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
       const MeshVertex* v = branch.Vertices.data();
       for (int k = 0; k < branch.RingCount * (branch.Sides + 1); ++k, ++v) {
         float p[3];
-        Point(v->Position, plan.Scale, p);
+        EnginePoint(v->Position, plan.Scale, p);
         level.Add(p);
       }
     }
@@ -243,7 +232,7 @@ void MeasureGltfBounds(Tree& tree, GltfGeometry& plan) {
     if (leaf.Vertices.empty()) continue;
     for (int j = 0; j <= leaf.LastVertex; ++j) {
       float p[3];
-      Point(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
+      EnginePoint(leaf.Vertices[static_cast<std::size_t>(j)].Position, plan.Scale, p);
       plan.Leaves.Bounds.Add(p);
     }
   }

@@ -307,6 +307,8 @@ void GenerateLeaves(Tree& tree, UserInterface& ui) {
       Leaf& leaf = tree.Leaves[i++];
       MakeLeaf(leaf, AttachLeaf(tree, k, w.points, slot.Side, slot.T), slot, d, r);
       leaf.IterationIndex = b.IterationIndex;
+      leaf.Branch = k;
+      leaf.BranchT = slot.T;
     }
   };
   const int threads = WorkThreads();

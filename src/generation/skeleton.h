@@ -20,6 +20,13 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui);
 // The point at parameter t along a stored branch: its Start for t <= 0, its End for t >= 1,
 // otherwise on its shaped polyline.
 Vector3 PointOnBranch(const SkelBranch& branch, double t);
+// The same point with its arc length along the branch (0 at Start, the last node's ArcLength
+// at End).
+struct BranchPoint {
+  Vector3 Point;
+  double Arc = 0;
+};
+BranchPoint PointAndArcOnBranch(const SkelBranch& branch, double t);
 inline Vector3 PointOnBranch(const Tree& tree, int k, double t) {
   return PointOnBranch(tree.Branches[k], t);
 }

@@ -92,8 +92,14 @@ double StartParameter(const BranchSpec& spec, int dupes, int j, double r) {
   return spec.StartPosMin + range * share / spread;
 }
 
-void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Vector3& R,
-                  double s) {
+// Where a parent vector starts: on stored branch Branch (0 for the ground) at arc length Arc.
+struct Attachment {
+  int Branch = 0;
+  double Arc = 0;
+};
+
+void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Vector3& R, double s,
+                  Attachment from) {
   Tree& tree = g.tree;
   const int n = g.n;
   if (a > n) a = n;
@@ -117,11 +123,14 @@ void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Ve
       Vector3 S;
       Vector3 E;
       Vector3 D;
+      Attachment at = from;  // where the branch leaves its parent
       if (i >= 2) {
         const double L = spec.LAngleMin + NextRandom(0) * (spec.LAngleMax - spec.LAngleMin);
         const double Ar = spec.RAngleMin + NextRandom(0) * (spec.RAngleMax - spec.RAngleMin);
         const double An = spec.NAngleMin + NextRandom(0) * (spec.NAngleMax - spec.NAngleMin);
-        S = PointOnBranch(tree.Branches[cont], t);
+        const BranchPoint on = PointAndArcOnBranch(tree.Branches[cont], t);
+        S = on.Point;
+        at = {cont, on.Arc};
         Vector3 B = Scale(V, f * spec.Length * (1 - t * L1));
         B = RotateAboutAxis(B, L, R);
         const Turn roll(Ar, V);
@@ -146,6 +155,8 @@ void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Ve
         branch.Radius = rad;
         branch.IterationIndex = static_cast<int16_t>(a);
         branch.SpecIndex = static_cast<int16_t>(i);
+        branch.Parent = at.Branch;
+        branch.ParentArcLength = static_cast<float>(at.Arc);
         if (i == 1) cont = k;
         tree.MaxY = std::max(tree.MaxY, E.Y);
         tree.MinX = std::min(tree.MinX, E.X);
@@ -168,7 +179,9 @@ void GrowBranches(Growth& g, int a, const Vector3& P, const Vector3& Q, const Ve
 
       if (a < n && spec.HasChildren) {
         const int skip = std::max<int>(1, spec.SkipIterations);
-        GrowBranches(g, std::min(a + skip, n), S, E, R2, rad);
+        // The children's parent vector starts at S: on the continuation just stored (its
+        // start), or where this side branch leaves the continuation.
+        GrowBranches(g, std::min(a + skip, n), S, E, R2, rad, i == 1 ? Attachment{cont, 0} : at);
         if (g.tooLarge) return;
         if (tree.BranchCount() % 100 == 0) {
           std::string text = "Generating Tree... Branches: ";
@@ -220,19 +233,25 @@ bool Refuse(Tree& tree, UserInterface& ui, const std::string& message) {
 
 }  // namespace
 
-Vector3 PointOnBranch(const SkelBranch& branch, double t) {
-  if (t >= 1) return branch.End;
-  if (t <= 0) return branch.Start;
+BranchPoint PointAndArcOnBranch(const SkelBranch& branch, double t) {
   const auto& nodes = branch.Nodes.items();
+  const double last = nodes.empty() ? 0 : nodes.back().ArcLength;
+  if (t >= 1) return {branch.End, last};
+  if (t <= 0) return {branch.Start, 0};
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
     const double t0 = nodes[i].T;
     const double t1 = nodes[i + 1].T;
     if (t0 <= t && t <= t1) {
       const double f = t1 > t0 ? (t - t0) / (t1 - t0) : 0;
-      return Lerp(nodes[i].Position, nodes[i + 1].Position, f);
+      return {Lerp(nodes[i].Position, nodes[i + 1].Position, f),
+              nodes[i].ArcLength + (nodes[i + 1].ArcLength - nodes[i].ArcLength) * f};
     }
   }
-  return branch.End;
+  return {branch.End, last};
+}
+
+Vector3 PointOnBranch(const SkelBranch& branch, double t) {
+  return PointAndArcOnBranch(branch, t).Point;
 }
 
 bool CreateSkeleton(Tree& tree, UserInterface& ui) {
@@ -275,7 +294,7 @@ bool CreateSkeleton(Tree& tree, UserInterface& ui) {
   const std::uint64_t branchBytes = work.Branches.capacity() * sizeof(SkelBranch);
   growth.nodeLimit = static_cast<std::int64_t>(std::min<std::uint64_t>(
       budget > branchBytes ? (budget - branchBytes) / sizeof(SkelNode) : 0, MaxGeneratedCount));
-  GrowBranches(growth, 1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1);
+  GrowBranches(growth, 1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, {});
   if (growth.tooLarge) {
     std::string message = "Tree too large: more than ";
     AppendInteger(message, growth.nodes);

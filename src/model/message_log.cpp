@@ -1,6 +1,7 @@
 #include "model/message_log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace grove {
 namespace {
@@ -94,6 +95,33 @@ std::string ErrorReportText(std::string_view moduleName, std::string_view descri
         "makers of Grovecraft.\r");
   }
   return t;
+}
+
+ErrorReport ReadErrorReport(std::string_view boxText) {
+  std::vector<std::string> lines(1);
+  for (char c : boxText) {
+    if (c == '\r' || c == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(c);
+  }
+  ErrorReport report;
+  std::string description = lines.size() > 1 ? lines[1] : std::string(boxText);
+  constexpr std::string_view ModulePrefix = "Module: ";
+  constexpr std::string_view FilePrefix = "File: ";
+  constexpr std::string_view NumberPrefix = "Error Number: ";
+  std::string module, file;
+  for (const std::string& line : lines) {
+    if (line.starts_with(ModulePrefix) && line.size() > ModulePrefix.size())
+      module = line.substr(ModulePrefix.size());
+    if (line.starts_with(FilePrefix) && file.empty()) file = line;
+    if (line.starts_with(NumberPrefix) && report.Number == 0)
+      report.Number = std::strtol(line.c_str() + NumberPrefix.size(), nullptr, 10);
+  }
+  if (!module.empty()) description = module + ": " + description;
+  if (!file.empty()) description += " (" + file + ")";
+  report.Line = std::move(description);
+  return report;
 }
 
 }  // namespace grove

@@ -40,4 +40,13 @@ std::string ErrorReportText(std::string_view moduleName, std::string_view descri
 // The text with its control characters shown as \r, \n or \xNN: one line for sure.
 std::string OneLine(std::string_view text);
 
+// An error box's text read back for a program without boxes: its lines (the opening, the
+// description, the number, the module, for a file the file, a request) as one line,
+// "Module: description (File: path)", and the system's error number (0 when there is none).
+struct ErrorReport {
+  std::string Line;
+  long Number = 0;
+};
+ErrorReport ReadErrorReport(std::string_view boxText);
+
 }  // namespace grove

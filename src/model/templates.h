@@ -30,4 +30,8 @@ void CopyLeafPart(const Iteration& from, Iteration& to);
 // seed is left as it is: the controller sets it.
 void BuildDefaultTree(Tree& tree);
 
+// The seed the default tree grows from where no one picks one (the command line, scripts),
+// so that every run repeats exactly.
+inline constexpr float DefaultTreeSeed = 1;
+
 }  // namespace grove

@@ -171,12 +171,19 @@ struct SkelBranch {
   double Radius = 0;
   int16_t IterationIndex = 0;
   int16_t SpecIndex = 0;
+  // The branch this one leaves: its record index, lower than this branch's own; 0 for the
+  // trunk and for a branch of a hand-made model that names none. ParentArcLength below says
+  // where along the parent it leaves (the parent's ArcLength there, skeleton units); Start
+  // lies on the parent's polyline at that point. Growth records both; no other generated
+  // value depends on them.
+  int32_t Parent = 0;
   // Skin grid, ring r (0..RingCount-1, ring r belongs to node r+1), column c (0..Sides),
   // stored ring after ring; column Sides repeats column 0's position.
   std::vector<MeshVertex> Vertices;
   int32_t Sides = 0;
   int32_t RingCount = 0;
-  int32_t FirstVertex = 0;  // scratch of the exporters
+  int32_t FirstVertex = 0;    // scratch of the exporters
+  float ParentArcLength = 0;  // see Parent; single precision keeps the record at 128 bytes
 
   MeshVertex& Vertex(int ring, int column) {
     return Vertices[static_cast<std::size_t>(ring) * static_cast<std::size_t>(Sides + 1) +
@@ -196,9 +203,13 @@ struct Leaf {
   Vector3 WidthAxis;
   double Size = 0;  // millimetres
   int32_t IterationIndex = 0;
+  // The branch the leaf grows on (record index; 0 when unknown, as in a hand-made model) and
+  // its T along that branch where it sits: 1 for the tip leaves.
+  int32_t Branch = 0;
   std::vector<MeshVertex> Vertices;  // 0..LastVertex
   int32_t FirstVertex = 0;           // scratch of the exporters
   int32_t LastVertex = 0;
+  double BranchT = 0;  // see Branch
   bool operator==(const Leaf&) const = default;
 };
 

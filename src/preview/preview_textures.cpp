@@ -46,7 +46,7 @@ namespace {
 // Through the program's one picture reader: regular files only, within its limits.
 QImage PictureFromTextureFile(const Tree& tree, int slot) {
   const Material* m = PreviewMaterial(tree, slot);
-  Picture picture;
+  PicturePixels picture;
   std::string reason;
   if (!m || UsedTexture(*m).empty() || !LoadPicture(UsedTexture(*m), picture, reason)) return {};
   QImage image(picture.Width, picture.Height, QImage::Format_RGB32);

@@ -58,7 +58,7 @@ void JpegProgress(j_common_ptr info) {
   }
 }
 
-bool DecodeJpeg(std::string_view bytes, Picture* picture, std::string& reason) {
+bool DecodeJpeg(std::string_view bytes, PicturePixels* picture, std::string& reason) {
   jpeg_decompress_struct info{};
   JpegFailure failure{};
   jpeg_progress_mgr progress{};
@@ -145,7 +145,7 @@ std::uint32_t BigEndian32(const unsigned char* p) {
          p[3];
 }
 
-bool DecodePng(std::string_view bytes, Picture* picture, std::string& reason) {
+bool DecodePng(std::string_view bytes, PicturePixels* picture, std::string& reason) {
   // The size the header claims is judged before the library reads it, for a clear reason.
   const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() >= 24 && std::memcmp(header + 12, "IHDR", 4) == 0) {
@@ -252,7 +252,7 @@ bool ReadPictureFile(const std::string& path, std::string& bytes, std::string& r
   return false;
 }
 
-bool DecodePicture(std::string_view bytes, Picture* picture, std::string& reason) {
+bool DecodePicture(std::string_view bytes, PicturePixels* picture, std::string& reason) {
   switch (PictureFormatOf(bytes)) {
     case PictureFormat::Jpeg:
       return DecodeJpeg(bytes, picture, reason);
@@ -265,7 +265,7 @@ bool DecodePicture(std::string_view bytes, Picture* picture, std::string& reason
   return false;
 }
 
-bool LoadPicture(const std::string& path, Picture& picture, std::string& reason) {
+bool LoadPicture(const std::string& path, PicturePixels& picture, std::string& reason) {
   std::string bytes;
   return ReadPictureFile(path, bytes, reason) && DecodePicture(bytes, &picture, reason);
 }

@@ -27,7 +27,7 @@ PictureFormat PictureFormatOf(std::string_view bytes);
 
 // A decoded picture: pixel (x, y) at Pixels[y * Width + x], y = 0 at the top, each 0xffRRGGBB.
 // A transparent pixel of a PNG file is laid over black, as a leaf picture's background is.
-struct Picture {
+struct PicturePixels {
   int Width = 0;
   int Height = 0;
   std::vector<std::uint32_t> Pixels;
@@ -40,10 +40,10 @@ bool ReadPictureFile(const std::string& path, std::string& bytes, std::string& r
 // Decodes a JPEG or PNG picture; with `picture` null the pixels are only checked, one row
 // at a time. False, with the reason, for any other file, a picture above the limits or one
 // that does not decode.
-bool DecodePicture(std::string_view bytes, Picture* picture, std::string& reason);
+bool DecodePicture(std::string_view bytes, PicturePixels* picture, std::string& reason);
 
 // ReadPictureFile and DecodePicture: the file as a picture.
-bool LoadPicture(const std::string& path, Picture& picture, std::string& reason);
+bool LoadPicture(const std::string& path, PicturePixels& picture, std::string& reason);
 
 // ReadPictureFile and a checking DecodePicture: the file's bytes, known to be a picture that
 // every part of the program takes.

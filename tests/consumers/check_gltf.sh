@@ -27,6 +27,7 @@ status=0
 while read -r name vertices triangles; do
   file=$name
   [ -f "$file" ] || file=textured/$name
+  [ -f "$file" ] || file=engine/$name
   if ! node "$validator/validate.js" "$file" > "$name.validator.txt"; then
     echo "the glTF validator rejects $file:"; cat "$name.validator.txt"; status=1
   else

@@ -2,17 +2,23 @@
 // tree with two colour variations whose leaf has a PNG image, exported in its second
 // variation as one binary file and as a .gltf with files beside it (textured.glb,
 // textured/textured.gltf), a tree without leaves (leafless.glb), the default tree with its
-// levels of detail (lod.glb) and, when a tree file is given, that tree (large.glb). Prints
-// one line per file: its name, then the vertices and triangles of the tree's totals.
+// levels of detail (lod.glb), the level chain for engines as MSFT_lod levels and, with a
+// budget, as sibling nodes in a .gltf (engine.glb, engine/engine.gltf) and, when a tree file
+// is given, that tree (large.glb). Prints one line per file: its name, then the vertices and
+// triangles assimp must read (the tree's totals; for the chain, LOD0's, or every level's
+// when they are sibling nodes).
 // Usage: gltf_cases WORK_FOLDER TEXTURE_FOLDER [TREE.gtf]
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "engine/engine_materials.h"
+#include "engine/level_chain.h"
 #include "export/gltf_export.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
+#include "headless/headless_renderer.h"
 #include "model/templates.h"
 #include "support/recording_ui.h"
 #include "treefile/tree_file.h"
@@ -47,6 +53,41 @@ bool Write(grove::Tree& tree, const fs::path& file, grove::GltfOptions options =
   return ok;
 }
 
+// The level chain: assimp reads the scene's nodes, so LOD0 alone behind MSFT_lod and every
+// level as sibling nodes; the counts come from the chain built the same way.
+bool WriteEngine(grove::Tree& tree, const fs::path& file, grove::GltfOptions options) {
+  grove::test::RecordingUi ui;
+  std::string error;
+  options.EngineLevels = true;
+  options.Renderer = grove::HeadlessRenderer(error);
+  if (options.Renderer == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  const bool ok = grove::OutputGLTFFileTo(tree, ui, file.string(), options);
+  for (const std::string& box : ui.errorBoxes) std::fprintf(stderr, "%s\n", box.c_str());
+  std::string notes;
+  const grove::EngineMaterials materials =
+      grove::LoadEngineMaterials(tree, options.Variation, notes);
+  grove::LevelChain chain;
+  if (!grove::BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain,
+                              error))
+    return false;
+  long long vertices = 0, triangles = 0;
+  for (int k = 0; k < grove::MeshLevels; ++k) {
+    const grove::EngineLevel& l = chain.Levels[static_cast<std::size_t>(k)];
+    if (k > 0 && !options.LevelNodes) break;
+    vertices += static_cast<long long>(l.Bark.Vertices.size() + l.Foliage.Vertices.size());
+    triangles += l.Triangles();
+  }
+  if (options.LevelNodes) {
+    vertices += static_cast<long long>(chain.Last.Crossed.Vertices.size());
+    triangles += chain.Last.Crossed.Triangles();
+  }
+  std::printf("%s %lld %lld\n", file.filename().string().c_str(), vertices, triangles);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +107,12 @@ int main(int argc, char** argv) {
   if (!Generate(tree, ui)) return 2;
   ok &= Write(tree, work / "default.glb");
   ok &= Write(tree, work / "lod.glb", {0, true});
+  ok &= WriteEngine(tree, work / "engine.glb", {});
+  fs::create_directories(work / "engine");
+  grove::GltfOptions nodes;
+  nodes.TriangleBudget = 5000;
+  nodes.LevelNodes = true;
+  ok &= WriteEngine(tree, work / "engine" / "engine.gltf", nodes);
 
   grove::Variation autumn = tree.Variations[0];
   autumn.VariationName = "Autumn";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/wind_data.h"
 #include "export/gltf_export.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
@@ -76,6 +77,23 @@ struct View {
     float f[3] = {0, 0, 0};
     std::memcpy(f, At(i), a.type == TINYGLTF_TYPE_VEC2 ? 8 : 12);
     return {f[0], f[1], f[2]};
+  }
+  float Scalar(std::size_t i) const {
+    float f;
+    std::memcpy(&f, At(i), 4);
+    return f;
+  }
+  // three signed normalised bytes
+  Vec Unit(std::size_t i) const {
+    signed char b[3];
+    std::memcpy(b, At(i), 3);
+    return {std::max(b[0] / 127.0, -1.0), std::max(b[1] / 127.0, -1.0),
+            std::max(b[2] / 127.0, -1.0)};
+  }
+  std::array<unsigned char, 3> Bytes(std::size_t i) const {
+    std::array<unsigned char, 3> b;
+    std::memcpy(b.data(), At(i), 3);
+    return b;
   }
   uint32_t Index(std::size_t i) const {
     if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
@@ -317,6 +335,102 @@ TEST_F(GltfExport, LevelsOfDetailDropTheTopIterations) {
   }
 }
 
+// The wind data of every vertex as an engine's vertex program reads it: the colour's bytes
+// (flutter, phase, sway), the pivot and direction in the file's metres and axes, the main
+// bend, and the leaves' own phase; the levels of detail carry the same data.
+TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
+  const Read r = Export("wind.glb", {0, true});
+  const tinygltf::Model& m = r.model;
+  const Tree& tree = *tree_;
+  const TreeWind wind = MeasureTreeWind(tree);
+  const double scale = tree.TreeHeight / tree.MaxY;
+  const auto byte = [](float v) { return static_cast<unsigned char>(std::lround(v * 255)); };
+  // in the file's axes (Z mirrored), k metres per model unit; compared to single precision
+  const auto file = [&](const Vector3& p, double k) { return Vec{k * p.X, k * p.Y, -k * p.Z}; };
+  const auto Apart = [](const Vec& a, const Vec& b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+  };
+  struct Attributes {
+    View colour, pivot, direction, bend;
+  };
+  const auto attributes = [&](const tinygltf::Primitive& p) {
+    const Attributes a{Attribute(m, p, "COLOR_0"), Attribute(m, p, "_WIND_PIVOT"),
+                       Attribute(m, p, "_WIND_DIR"), Attribute(m, p, "_WIND_MAIN_BEND")};
+    EXPECT_EQ(a.colour.a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    EXPECT_TRUE(a.colour.a.normalized);
+    EXPECT_EQ(a.colour.a.type, TINYGLTF_TYPE_VEC3);
+    EXPECT_EQ(a.direction.a.componentType, TINYGLTF_COMPONENT_TYPE_BYTE);
+    EXPECT_TRUE(a.direction.a.normalized);
+    EXPECT_EQ(a.bend.a.type, TINYGLTF_TYPE_SCALAR);
+    for (const View* v : {&a.colour, &a.pivot, &a.direction, &a.bend})
+      EXPECT_EQ(v->Count(), Attribute(m, p, "POSITION").Count());
+    return a;
+  };
+
+  const tinygltf::Primitive& bark = MeshNamed(m, tree.TreeName + "_Bark").primitives.at(0);
+  const Attributes b = attributes(bark);
+  EXPECT_FALSE(bark.attributes.count("_WIND_LEAF_PHASE"));
+  std::size_t k = 0;
+  float mostBend = 0;
+  for (int level = 1; level <= tree.IterationCount; ++level) {
+    for (int i = 1; i <= tree.BranchCount(); ++i) {
+      const SkelBranch& branch = tree.Branches[i];
+      if (branch.IterationIndex != level || branch.RingCount < 2) continue;
+      for (int ring = 0; ring < branch.RingCount; ++ring) {
+        const WindVertex w = RingWind(tree, wind, i, ring);
+        for (int c = 0; c <= branch.Sides; ++c, ++k) {
+          const std::array<unsigned char, 3> colour{0, byte(w.BranchPhase), byte(w.BranchSway)};
+          ASSERT_EQ(b.colour.Bytes(k), colour) << "vertex " << k;
+          ASSERT_LT(Apart(b.pivot.Vector(k), file(w.Pivot, scale)), 1e-5) << "vertex " << k;
+          ASSERT_LT(Apart(b.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127) << "vertex " << k;
+          ASSERT_EQ(b.bend.Scalar(k), w.MainBend) << "vertex " << k;
+          mostBend = std::max(mostBend, w.MainBend);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(k, b.colour.Count());
+  EXPECT_EQ(mostBend, 1);
+  // the trunk's first vertices (the first written) stand still
+  EXPECT_EQ(b.colour.Bytes(0)[2], 0);
+  EXPECT_EQ(b.bend.Scalar(0), 0);
+
+  const tinygltf::Primitive& leaves = MeshNamed(m, tree.TreeName + "_Leaves").primitives.at(0);
+  const Attributes l = attributes(leaves);
+  const View phase = Attribute(m, leaves, "_WIND_LEAF_PHASE");
+  k = 0;
+  for (int i = 1; i <= tree.LeafCount(); ++i) {
+    const Leaf& leaf = tree.Leaves[i];
+    unsigned char tip = 0;
+    for (int j = 0; j <= leaf.LastVertex; ++j, ++k) {
+      const WindVertex w = LeafWind(tree, wind, i, j);
+      const std::array<unsigned char, 3> colour{byte(w.Flutter), byte(w.BranchPhase),
+                                                byte(w.BranchSway)};
+      ASSERT_EQ(l.colour.Bytes(k), colour) << "leaf vertex " << k;
+      ASSERT_LT(Apart(l.pivot.Vector(k), file(w.Pivot, scale)), 1e-5);
+      ASSERT_LT(Apart(l.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127);
+      ASSERT_EQ(l.bend.Scalar(k), w.MainBend);
+      ASSERT_EQ(phase.Scalar(k), w.LeafPhase);
+      if (j == 0) {
+        ASSERT_EQ(l.colour.Bytes(k)[0], 0) << "stalk of leaf " << i;
+      }
+      tip = std::max(tip, l.colour.Bytes(k)[0]);
+    }
+    ASSERT_EQ(tip, 255) << "tip of leaf " << i;
+  }
+
+  // every level of detail reads the same vertices' wind data
+  const tinygltf::Value& ids = m.nodes.at(0).extensions.at("MSFT_lod").Get("ids");
+  for (std::size_t n = 0; n < ids.ArrayLen(); ++n) {
+    const tinygltf::Node& lod =
+        m.nodes.at(static_cast<std::size_t>(ids.Get(static_cast<int>(n)).GetNumberAsInt()));
+    const tinygltf::Primitive& p = m.meshes.at(static_cast<std::size_t>(lod.mesh)).primitives[0];
+    const Attributes a = attributes(p);
+    EXPECT_EQ(a.colour.At(0), b.colour.At(0));
+    EXPECT_EQ(a.bend.At(0), b.bend.At(0));
+  }
+}
+
 TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {
   Tree& tree = *tree_;
   const std::string old = dir_.Write("old.glb", "the old file");
@@ -381,6 +495,60 @@ TEST(GltfCommandLine, OptionsAndStandardOutput) {
                    "--quiet --gltf '" + dir.File("t.gltf") + "' --gltf-lod --variation default");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir.File("t.bin")));
+}
+
+// The engine level options: refused without --gltf, with a bad budget or beside --gltf-lod;
+// the chain itself, read back: LOD0 with MSFT_lod naming LOD1..LOD4 and the switch points,
+// every level a mesh, LOD0 within the budget; as sibling nodes all five under the root.
+TEST(GltfCommandLine, EngineLevels) {
+  test::TempFolder dir;
+  const fs::path io = dir.Path();
+  for (const char* bad :
+       {"--gltf-engine", "--gltf-budget 5000", "--gltf-lod-nodes", "--gltf x.glb --gltf-budget 99",
+        "--gltf x.glb --gltf-budget many", "--gltf x.glb --gltf-budget 2000000001",
+        "--gltf x.glb --gltf-engine --gltf-lod"}) {
+    const test::RunResult r = test::RunCli(io, bad);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+  test::RunResult r =
+      test::RunCli(io, "--quiet --gltf '" + dir.File("e.glb") + "' --gltf-budget 3000");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Read e = Load(dir.File("e.glb"));
+  ASSERT_TRUE(e.ok) << e.error;
+  const tinygltf::Model& m = e.model;
+  EXPECT_EQ(m.extensionsUsed, std::vector<std::string>{"MSFT_lod"});
+  const tinygltf::Node& root = m.nodes[static_cast<std::size_t>(m.scenes[0].nodes[0])];
+  ASSERT_EQ(root.children.size(), 1u);
+  const tinygltf::Node& top = m.nodes[static_cast<std::size_t>(root.children[0])];
+  EXPECT_TRUE(top.name.ends_with("_LOD0")) << top.name;
+  const tinygltf::Value& ids = top.extensions.at("MSFT_lod").Get("ids");
+  ASSERT_EQ(ids.ArrayLen(), 4u);
+  const tinygltf::Value& coverage = top.extras.Get("MSFT_screencoverage");
+  ASSERT_EQ(coverage.ArrayLen(), 5u);
+  for (int k = 1; k <= 4; ++k) {
+    const tinygltf::Node& n = m.nodes[static_cast<std::size_t>(ids.Get(k - 1).GetNumberAsInt())];
+    EXPECT_TRUE(n.name.ends_with("_LOD" + std::to_string(k))) << n.name;
+    EXPECT_GE(n.mesh, 0);
+    EXPECT_DOUBLE_EQ(coverage.Get(k - 1).GetNumberAsDouble(), std::ldexp(1.0, -k));
+  }
+  std::size_t triangles = 0;
+  for (const tinygltf::Primitive& p : m.meshes.at(static_cast<std::size_t>(top.mesh)).primitives)
+    triangles += Indices(m, p).Count() / 3;
+  EXPECT_LE(triangles, 3000u);
+  EXPECT_GT(triangles, 1000u);
+
+  r = test::RunCli(io, "--quiet --gltf '" + dir.File("n.gltf") + "' --gltf-lod-nodes");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.File("n.bin")));
+  e = Load(dir.File("n.gltf"));
+  ASSERT_TRUE(e.ok) << e.error;
+  EXPECT_TRUE(e.model.extensionsUsed.empty());
+  const tinygltf::Node& group = e.model.nodes[static_cast<std::size_t>(e.model.scenes[0].nodes[0])];
+  ASSERT_EQ(group.children.size(), 5u);
+  for (int k = 0; k <= 4; ++k)
+    EXPECT_TRUE(e.model.nodes[static_cast<std::size_t>(group.children[static_cast<std::size_t>(k)])]
+                    .name.ends_with("_LOD" + std::to_string(k)));
 }
 
 }  // namespace

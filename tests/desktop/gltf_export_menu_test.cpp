@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "desktop_fixture.h"
@@ -91,6 +92,44 @@ TEST_F(GltfExportMenuTest, CancelAndFailureWriteNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.contains("OutputGLTFFile")) << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[0].text.contains(nowhere)) << boxes[0].text.toStdString();
+  EXPECT_FALSE(main->IsBusy());
+}
+
+TEST_F(GltfExportMenuTest, EngineLevelsWithABudgetAsSiblingNodes) {
+  Start();
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  const QString path = settingsDir.filePath("engine.glb");
+  dialogAnswer = path;
+  bool lodFollows = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    auto* levels = dialog->findChild<QCheckBox*>("chkEngineLevels");
+    auto* lod = dialog->findChild<QCheckBox*>("chkLevelsOfDetail");
+    auto* budget = dialog->findChild<QSpinBox*>("spnTriangleBudget");
+    auto* nodes = dialog->findChild<QCheckBox*>("chkLevelNodes");
+    if (!levels || !lod || !budget || !nodes) return dialog->reject();
+    const bool before = lod->isEnabled() && !budget->isEnabled() && !nodes->isEnabled();
+    levels->setChecked(true);
+    lodFollows = before && !lod->isEnabled() && budget->isEnabled() && nodes->isEnabled();
+    budget->setValue(3000);
+    nodes->setChecked(true);
+    dialog->accept();
+  });
+  GltfAction()->trigger();
+  EXPECT_TRUE(lodFollows);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text.replace(QChar('\r'), QChar('\n')).toStdString();
+  const QByteArray file = Read(path);
+  ASSERT_TRUE(file.startsWith("glTF"));
+  EXPECT_FALSE(file.contains("\"MSFT_lod\""));  // sibling nodes instead
+  for (int k = 0; k <= 4; ++k)
+    EXPECT_TRUE(file.contains(QByteArray("\"name\":\"") + tree.TreeName.c_str() + "_LOD" +
+                              QByteArray::number(k) + "\""))
+        << k;
+  const QStringList lines = LogLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+    return l.startsWith("LOD0: ") && l.contains(" triangles");
+  }));
   EXPECT_FALSE(main->IsBusy());
 }
 

@@ -2,7 +2,8 @@
 # Builds the Debian package from a build folder, unpacks it into a work folder and checks it:
 # the unpacked command line runs, the package depends on the libraries it links, lintian
 # finds no errors, the desktop entry and the manual pages pass their checkers, and the icon is
-# there at the usual sizes, and the ready trees are found beside the unpacked program.
+# there at the usual sizes, the ready trees are found beside the unpacked program, and the
+# Python module works from where it was unpacked.
 # Usage: check_package.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$1
@@ -44,6 +45,28 @@ first=$(head -1 "$work/presets.txt")
 grep -qF "File Opened: $presets/$first.gtf" "$work/preset-log.txt" ||
   fail "the ready tree $first was not loaded from the package"
 ! grep -q "NOT FOUND" "$work/preset-log.txt" || fail "the ready tree $first misses a picture"
+
+# The Python module lies where Debian's Python 3 looks under /usr, imports from the unpacked
+# package and finds the packaged ready trees beside it; the Blender add-on's zip is there.
+modules=$root/usr/lib/python3/dist-packages
+[ -f "$modules"/grovecraft.cpython-*-linux-gnu.so ] ||
+  fail "the Python module is not in usr/lib/python3/dist-packages"
+PYTHONPATH=$modules /usr/bin/python3 -c '
+import grovecraft, sys
+names = grovecraft.presets()
+tree = grovecraft.Tree.preset(names[0])
+model = tree.grow()
+assert len(model.bark_indices) > 0 and len(model.leaf_indices) > 0
+print(grovecraft.__file__)
+print(model.materials()["bark"]["picture"])
+' >"$work/python.txt" 2>&1 || { cat "$work/python.txt"; fail "the unpacked Python module does not work"; }
+grep -qF "$modules/grovecraft." "$work/python.txt" || fail "the module was not imported from the package"
+grep -qF "$presets/" "$work/python.txt" || fail "the module did not grow the packaged ready tree"
+addon=$root/usr/share/grovecraft/blender/grovecraft_tree.zip
+/usr/bin/python3 -m zipfile -l "$addon" | grep -q "grovecraft_tree/__init__.py" || fail "no Blender add-on in $addon"
+for package in python3-numpy "python3 (<<"; do
+  [[ "$(dpkg-deb -f "$deb" Recommends)" == *"$package"* ]] || fail "Recommends lacks $package"
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6widgets6 libqt6opengl6; do

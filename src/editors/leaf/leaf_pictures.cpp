@@ -16,7 +16,7 @@ QImage& LeafPictures::ForSlot(int slot) {
 
 bool ReadPicture(const std::string& path, QImage& picture, std::string& reason) {
   // Pictures are taken as the file stores them (no rotation from camera tags).
-  Picture read;
+  PicturePixels read;
   if (!LoadPicture(path, read, reason)) return false;
   QImage image(read.Width, read.Height, QImage::Format_RGB32);
   if (image.isNull()) {
