@@ -23,16 +23,6 @@ namespace {
 constexpr int TrunkSlot = 0;
 constexpr int LeafSlot = 4;
 
-// The MIME type of JPEG or PNG bytes; empty for anything else.
-std::string MimeOf(std::string_view bytes) {
-  static constexpr unsigned char Png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), Png, 8) == 0) return "image/png";
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
-      static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff)
-    return "image/jpeg";
-  return {};
-}
-
 // The document and its one buffer, built in memory.
 class Builder {
  public:
