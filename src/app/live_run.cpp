@@ -13,7 +13,7 @@ struct RunStopped {};
 
 // The user interface of a run away from the window's thread: it keeps what the stages say
 // and shows nothing.
-class KeepingUserInterface : public UserInterface {
+class KeepingUserInterface : public QuietUserInterface {
  public:
   explicit KeepingUserInterface(const std::atomic<bool>& stop) : stop_(stop) {}
 
@@ -22,7 +22,6 @@ class KeepingUserInterface : public UserInterface {
   void CheckStop() const {
     if (stop_.load(std::memory_order_relaxed)) throw RunStopped{};
   }
-  void ShowLog(const MessageLog&, const std::vector<std::string>&) override {}
   void ShowProgress(const ProgressState&) override { CheckStop(); }
   void ShowErrorBox(const std::string& text) override {
     Reports.push_back({LiveRunReport::Error, text, false});
@@ -31,15 +30,6 @@ class KeepingUserInterface : public UserInterface {
     Reports.push_back({LiveRunReport::Warning, text, false});
   }
   void ProcessPendingEvents() override { CheckStop(); }
-  void Beep() override {}
-  void SetBusyCursor(bool) override {}
-  std::string ShowSaveDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ShowOpenDialog(const std::string&, const std::string&) override { return {}; }
-  std::string ReadSetting(const std::string&, const std::string&, const std::string&,
-                          const std::string& def) override {
-    return def;
-  }
-  std::string DataFolder() override { return {}; }
 
  protected:
   bool TakeMessage(std::string_view text, bool separator) override {
