@@ -216,6 +216,12 @@ void LiveRegeneration::Finished(int id) {
     // The stages failed on their copy: the tree keeps its model, the next change runs all.
     haveLastRun_ = false;
     main_.Ui().ReportError("LiveRegeneration", job->Result.Error);
+  } else if (!job->Result.Stopped && job->Result.Reached == 0) {
+    // The skeleton's stage refused the parameters (a tree too large, a value out of reach):
+    // its message is given, and the tree and the preview keep the last model that was made.
+    // The next change is measured against the parameters of that model.
+    const HeldEvents held(main_.Ui());
+    ReplayReports(job->Result.Reports, main_.Ui());
   } else if (job->Result.Stopped || (waiting_ && waitingSettled_)) {
     // Stopped, or made stale by a newer change that settled: the newest runs next.
     if (job->Result.Stopped) waiting_ = true;

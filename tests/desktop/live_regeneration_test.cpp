@@ -25,6 +25,7 @@
 #include "editors/leaf/colour_dialog.h"
 #include "editors/leaf/leaf_window.h"
 #include "generation/change_reach.h"
+#include "generation/generation_limits.h"
 #include "model/tree_parameters.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_surface.h"
@@ -318,6 +319,62 @@ TEST_F(LiveRegenerationTest, ALeafSettingRunsTheLeavesAndAColourRunsNothing) {
     }
   }
   EXPECT_GT(redPixels, 500);
+}
+
+// A change the skeleton's stage refuses (the tree grows past the memory limit) says so in the
+// log, leaves the tree, the controller and the preview with the last tree that was made, and
+// Live follows the next change as before.
+TEST_F(LiveRegenerationTest, ARefusedLiveRunKeepsTheLastTreeAndLiveGoesOn) {
+  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("7");
+  growth::FrmIterations& g = Growth();
+  g.IterationList()->setCurrentRow(1);
+  g.BranchList()->setCurrentRow(0);
+  if (tree.It(2).CopySegment) {
+    qobject_cast<QAbstractButton*>(g.Control("fmcopypreviousbranch"))->click();
+  }
+  auto* length = qobject_cast<QSlider*>(g.Control("brlength"));
+  ASSERT_TRUE(length->isEnabled());
+  length->setValue(length->minimum());
+  for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
+  TickLive();
+  LiveRegeneration& live = main->Live();
+  ASSERT_TRUE(WaitFor([&] { return !live.Busy(); }, 10000));
+  const std::vector<SkelBranch> branches = tree.Branches.items();
+  const int leaves = tree.LeafCount();
+  const int runs = live.Runs();
+  const QImage before = PreviewWindow()->Surface()->GrabFrame(false);
+  boxes.clear();
+
+  struct LimitBack {
+    ~LimitBack() { SetGeneratedMemoryLimit(0); }
+  } limitBack;
+  SetGeneratedMemoryLimit(1);  // no skeleton fits
+  QTest::keyClick(length, Qt::Key_PageUp);
+  const auto refused = [&] { return LogLines().first().startsWith("Tree too large"); };
+  ASSERT_TRUE(WaitFor([&] { return refused() && !live.Busy(); }, 10000))
+      << LogLines().first().toStdString();
+  EXPECT_EQ(live.Runs(), runs);
+  EXPECT_TRUE(tree.Branches.items() == branches);
+  EXPECT_EQ(tree.LeafCount(), leaves);
+  EXPECT_EQ(main->Controller()->Step(), 3);
+  EXPECT_EQ(OpenGLPreview().LeafCount, leaves);
+  EXPECT_EQ(PreviewWindow()->Surface()->GrabFrame(false), before) << "the last tree stays shown";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes.front().text.startsWith("Tree too large")) << boxes.front().text.toStdString();
+
+  // The limit back where it was: the next change runs and shows as a full rebuild would.
+  SetGeneratedMemoryLimit(0);
+  QTest::keyClick(length, Qt::Key_PageUp);
+  ASSERT_TRUE(WaitFor([&] { return live.Runs() > runs && !live.Busy(); }, 10000));
+  EXPECT_FALSE(tree.Branches.items() == branches);
+  EXPECT_EQ(main->Controller()->Step(), 3);
+  EXPECT_EQ(OpenGLPreview().LeafCount, tree.LeafCount());
+  const QImage shown = PreviewWindow()->Surface()->GrabFrame(false);
+  EXPECT_NE(shown, before);
+  Button("btnPreview1")->click();
+  Button("btnPreview2")->click();
+  EXPECT_EQ(shown, PreviewWindow()->Surface()->GrabFrame(false));
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace
