@@ -52,6 +52,17 @@ class LiveRegenerationTest : public DesktopTest {
   growth::FrmIterations& Growth() const {
     return *main->findChild<growth::FrmIterations*>("frmIterations");
   }
+  // Seed 7, and the "Branch Length" slider of iteration 2 with branches of its own.
+  QSlider* SeedSevenBranchLength() {
+    main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("7");
+    growth::FrmIterations& g = Growth();
+    g.IterationList()->setCurrentRow(1);
+    g.BranchList()->setCurrentRow(0);
+    if (tree.It(2).CopySegment) {
+      qobject_cast<QAbstractButton*>(g.Control("fmcopypreviousbranch"))->click();
+    }
+    return qobject_cast<QSlider*>(g.Control("brlength"));
+  }
   void TickLive() const { main->Controller()->findChild<QCheckBox*>("tckLive")->setChecked(true); }
   // The newest "Leaf Count: " line of the log.
   QString LeafLine() const {
@@ -118,15 +129,7 @@ TEST_F(LiveRegenerationTest, MovingLeafDensityRegeneratesTheLeavesAndThePreview)
 }
 
 TEST_F(LiveRegenerationTest, ALiveChangeWithLeavesShowsWhatAFullRebuildShows) {
-  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("7");
-  // Iteration 2 with branches of its own.
-  growth::FrmIterations& g = Growth();
-  g.IterationList()->setCurrentRow(1);
-  g.BranchList()->setCurrentRow(0);
-  if (tree.It(2).CopySegment) {
-    qobject_cast<QAbstractButton*>(g.Control("fmcopypreviousbranch"))->click();
-  }
-  auto* length = qobject_cast<QSlider*>(g.Control("brlength"));
+  QSlider* length = SeedSevenBranchLength();
   ASSERT_TRUE(length->isEnabled());
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
   ASSERT_TRUE(PreviewOpen());
@@ -325,14 +328,7 @@ TEST_F(LiveRegenerationTest, ALeafSettingRunsTheLeavesAndAColourRunsNothing) {
 // log, leaves the tree, the controller and the preview with the last tree that was made, and
 // Live follows the next change as before.
 TEST_F(LiveRegenerationTest, ARefusedLiveRunKeepsTheLastTreeAndLiveGoesOn) {
-  main->Controller()->findChild<QLineEdit*>("txtTreeSeed")->setText("7");
-  growth::FrmIterations& g = Growth();
-  g.IterationList()->setCurrentRow(1);
-  g.BranchList()->setCurrentRow(0);
-  if (tree.It(2).CopySegment) {
-    qobject_cast<QAbstractButton*>(g.Control("fmcopypreviousbranch"))->click();
-  }
-  auto* length = qobject_cast<QSlider*>(g.Control("brlength"));
+  QSlider* length = SeedSevenBranchLength();
   ASSERT_TRUE(length->isEnabled());
   length->setValue(length->minimum());
   for (const char* step : {"btnCtrl0", "btnCtrl1", "btnCtrl2"}) Button(step)->click();
