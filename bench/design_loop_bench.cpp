@@ -74,6 +74,10 @@ class TimedApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override {
     if (receiver == ticker) return QApplication::notify(receiver, event);
+    if (receiver == beat && event->type() == QEvent::Timer) {
+      Beats.push_back(MonotonicNs());
+      return QApplication::notify(receiver, event);
+    }
     const bool paint = event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
     const bool outerPaint = paint && paintDepth_ == 0;
     const int64_t start = MonotonicNs();
@@ -90,6 +94,10 @@ class TimedApplication : public QApplication {
   }
 
   QObject* ticker = nullptr;  // the benchmark's own timer, not counted as the program's work
+  // A timer of the benchmark's that should fire every 2 ms all along: the gaps between its
+  // firings are how long the window did not answer.
+  QObject* beat = nullptr;
+  std::vector<int64_t> Beats;
   int64_t LastEventEnd = 0;
   std::vector<Interval> Paints;      // outermost paints of any window, preview frames included
   std::vector<Interval> Dispatches;  // events handled straight from the event loop
@@ -101,6 +109,7 @@ class TimedApplication : public QApplication {
     Dispatches.clear();
     Frames.clear();
     Swaps.clear();
+    Beats.clear();
   }
 
  private:
@@ -146,6 +155,7 @@ struct Sample {
   double FirstShown = -1;  // input -> the first swap of a live run's result
   double Idle = 0;         // input -> the window's last event
   double Handling = 0, Generation = 0, Upload = 0, Frame = 0, Redraws = 0, Stall = 0;
+  double Late = 0;  // the longest gap between the firings of a 2 ms timer on the window's thread
 };
 
 // The figures of the events from t0 to the idle moment.
@@ -175,6 +185,13 @@ Sample Collect(int64_t t0, int64_t idle) {
   }
   s.Frame = Ms(frames);
   s.Redraws = Ms(paints - framesInPaints);
+  int64_t last = t0;
+  for (int64_t beat : a.Beats) {
+    if (beat < t0 || beat > idle) continue;
+    s.Late = std::max(s.Late, Ms(beat - last));
+    last = beat;
+  }
+  s.Late = std::max(s.Late, Ms(idle - last));
   return s;
 }
 
@@ -283,6 +300,10 @@ int MeasureTree(const std::string& name, const std::string& path) {
     return 2;
   }
   WaitIdle(300);
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  App()->beat = &beat;
+  beat.start(2);
 
   grove::desktop::FrmControl& controller = *main->Controller();
   const auto stepButton = [&](int i) {
@@ -303,6 +324,9 @@ int MeasureTree(const std::string& name, const std::string& path) {
       QTest::mouseClick(button, Qt::LeftButton);
       const int64_t idle = WaitIdle(300);
       steps[i].push_back(Collect(t0, idle));
+      if (qEnvironmentVariableIsSet("DESIGN_LOOP_TRACE")) {
+        std::fprintf(stderr, "trace step %d round %d %.6f %.6f\n", i, round, t0 / 1e9, idle / 1e9);
+      }
     }
     // A slow tree: fewer rounds.
     if (round == 0 && steps[0][0].Idle + steps[1][0].Idle + steps[2][0].Idle > 5000) stepWarm = 2;
@@ -378,6 +402,7 @@ int MeasureTree(const std::string& name, const std::string& path) {
     PrintSamples((std::string(stepNames[i]) + " -> shown").c_str(), steps[i], &Sample::Shown);
     PrintSamples((std::string(stepNames[i]) + " -> idle").c_str(), steps[i], &Sample::Idle);
     PrintSamples("  longest event", steps[i], &Sample::Stall);
+    PrintSamples("  window not answering (2 ms timer gap)", steps[i], &Sample::Late);
     for (std::size_t k = 1; k < steps[i].size(); ++k) stepWarmShown.push_back(steps[i][k].Shown);
   }
   std::printf("  %-40s %9.1f   (idle %.1f)\n", "Live ticked -> shown", ticked.Shown, ticked.Idle);
@@ -391,7 +416,8 @@ int MeasureTree(const std::string& name, const std::string& path) {
   PrintSamples("  preview upload", changes, &Sample::Upload);
   PrintSamples("  frame", changes, &Sample::Frame);
   PrintSamples("  other redraws", changes, &Sample::Redraws);
-  PrintSamples("  longest event (window not answering)", changes, &Sample::Stall);
+  PrintSamples("  longest event", changes, &Sample::Stall);
+  PrintSamples("  window not answering (2 ms timer gap)", changes, &Sample::Late);
 
   std::vector<double> liveWarmShown;
   for (std::size_t k = 1; k < changes.size(); ++k) liveWarmShown.push_back(changes[k].FirstShown);
@@ -401,6 +427,7 @@ int MeasureTree(const std::string& name, const std::string& path) {
               name.c_str(), liveStats.Median, liveStats.Max, stepStats.Max);
   std::fflush(stdout);
   WorkUnderWay() = {};
+  App()->beat = nullptr;
   main.reset();
   grove::PreviewFrameObserver() = {};
   return 0;
