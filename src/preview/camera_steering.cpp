@@ -1,0 +1,241 @@
+#include "preview/camera_steering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace grove {
+
+namespace {
+
+constexpr double Radians = std::numbers::pi / 180;
+// The renderer's near plane, and how far in front of it a framed tree stays.
+constexpr double NearPlane = 0.1;
+constexpr double NearRoom = 0.05;
+
+Point3 Plus(const Point3& a, const Point3& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Point3 Minus(const Point3& a, const Point3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Point3 Times(const Point3& a, double k) {
+  return {a[0] * k, a[1] * k, a[2] * k};
+}
+
+// The turn of the view, model to eye: pitch about x after yaw about y, then the mirror in x.
+Point3 TurnToEye(const PreviewCamera& c, const Point3& v) {
+  const double cy = std::cos(c.Yaw * Radians), sy = std::sin(c.Yaw * Radians);
+  const double cp = std::cos(c.Pitch * Radians), sp = std::sin(c.Pitch * Radians);
+  const double x = cy * v[0] + sy * v[2];
+  const double z = -sy * v[0] + cy * v[2];
+  const double y = v[1];
+  return {-x, cp * y - sp * z, sp * y + cp * z};
+}
+
+// The reverse: a direction in eye coordinates as a direction in the model.
+Point3 TurnToModel(const PreviewCamera& c, const Point3& e) {
+  const double cy = std::cos(c.Yaw * Radians), sy = std::sin(c.Yaw * Radians);
+  const double cp = std::cos(c.Pitch * Radians), sp = std::sin(c.Pitch * Radians);
+  const double x = -e[0];
+  const double y = cp * e[1] + sp * e[2];
+  const double z = -sp * e[1] + cp * e[2];
+  return {cy * x - sy * z, y, sy * x + cy * z};
+}
+
+// The focal factor of the vertical field, and of the horizontal one.
+double FocalY(const PreviewCamera& c) {
+  return 1 / std::tan(50.0 / std::max(c.Zoom, 1e-3f) / 2 * Radians);
+}
+double Aspect(const Viewport& v) {
+  return static_cast<double>(std::max(v.Width, 1)) / std::max(v.Height, 1);
+}
+
+void SetLookPoint(PreviewCamera& c, const Point3& look, const Box3& limits) {
+  Point3 p = look;
+  if (!limits.Empty) {
+    for (int k = 0; k < 3; ++k) p[k] = std::clamp(p[k], limits.Min[k], limits.Max[k]);
+  }
+  c.LookX = static_cast<float>(p[0]);
+  c.LookHeight = static_cast<float>(p[1]);
+  c.LookZ = static_cast<float>(p[2]);
+}
+
+// The smallest distance at which the points (in eye axes about the box's centre) fit between
+// -t and t of one screen axis (`axis` 0: x with focal factor f, 1: y), and the offset of the
+// look point along that axis that centres them there.
+double FitDistance(const std::array<Point3, 8>& r, int axis, double f, double t) {
+  double d = 0;
+  for (const Point3& a : r) {
+    for (const Point3& b : r) d = std::max(d, (f * (a[axis] - b[axis]) / t + a[2] + b[2]) / 2);
+  }
+  return d;
+}
+double CentreOffset(const std::array<Point3, 8>& r, int axis, double f, double t, double d) {
+  double low = -1e300, high = 1e300;
+  for (const Point3& a : r) {
+    low = std::max(low, a[axis] - t * (d - a[2]) / f);
+    high = std::min(high, a[axis] + t * (d - a[2]) / f);
+  }
+  // Anywhere in [low, high] the points fit; the offset where their outermost ones stand
+  // equally far from the middle, found by halving (the sum falls as the offset grows).
+  const auto sum = [&](double offset) {
+    double lowest = 1e300, highest = -1e300;
+    for (const Point3& a : r) {
+      const double n = f * (a[axis] - offset) / (d - a[2]);
+      lowest = std::min(lowest, n);
+      highest = std::max(highest, n);
+    }
+    return lowest + highest;
+  };
+  if (!(low <= high)) return (low + high) / 2;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (low + high) / 2;
+    (sum(mid) > 0 ? low : high) = mid;
+  }
+  return (low + high) / 2;
+}
+
+}  // namespace
+
+void Box3::Add(const Point3& p) {
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+  if (Empty) {
+    Min = Max = p;
+    Empty = false;
+    return;
+  }
+  for (int k = 0; k < 3; ++k) {
+    Min[k] = std::min(Min[k], p[k]);
+    Max[k] = std::max(Max[k], p[k]);
+  }
+}
+
+Point3 Box3::Centre() const {
+  return Times(Plus(Min, Max), 0.5);
+}
+
+double Box3::Diagonal() const {
+  if (Empty) return 0;
+  const Point3 d = Minus(Max, Min);
+  return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+Point3 LookPoint(const PreviewCamera& c) {
+  return {c.LookX, c.LookHeight, c.LookZ};
+}
+
+Point3 EyePoint(const PreviewCamera& c) {
+  return Plus(LookPoint(c), TurnToModel(c, {0, 0, c.Distance}));
+}
+
+Point3 EyeCoordinates(const PreviewCamera& c, const Point3& model) {
+  const Point3 e = TurnToEye(c, Minus(model, LookPoint(c)));
+  return {e[0], e[1], e[2] - c.Distance};
+}
+
+std::optional<std::array<double, 2>> ProjectToPixel(const PreviewCamera& c, const Viewport& v,
+                                                    const Point3& model) {
+  const Point3 e = EyeCoordinates(c, model);
+  if (!(e[2] < 0)) return std::nullopt;
+  const double f = FocalY(c);
+  const double nx = f / Aspect(v) * e[0] / -e[2];
+  const double ny = f * e[1] / -e[2];
+  return std::array<double, 2>{(nx + 1) / 2 * v.Width, (1 - ny) / 2 * v.Height};
+}
+
+double UnitsPerPixelAt(const PreviewCamera& c, const Viewport& v, double depth) {
+  return 2 * depth / FocalY(c) / std::max(v.Height, 1);
+}
+
+double DepthOfBox(const PreviewCamera& c, const Box3& box) {
+  if (box.Empty) return c.Distance;
+  const double depth = -EyeCoordinates(c, box.Centre())[2];
+  return depth > NearPlane ? depth : c.Distance;
+}
+
+CameraLimits LimitsFor(const Box3& box) {
+  CameraLimits limits;
+  limits.Look.Add({-1, 0, -1});
+  limits.Look.Add({1, 1, 1});
+  if (box.Empty) return limits;
+  const double size = std::max(box.Diagonal(), 1e-3);
+  limits.DistanceMin = std::min(0.5, size * 0.05);
+  limits.DistanceMax = std::max(10.0, size * 20);
+  limits.Look.Add(Minus(box.Min, {size, size, size}));
+  limits.Look.Add(Plus(box.Max, {size, size, size}));
+  return limits;
+}
+
+DragScale DragScaleFor(const PreviewCamera& c, const Viewport& v, const Box3& box) {
+  DragScale scale;
+  if (box.Empty) return scale;
+  const CameraLimits limits = LimitsFor(box);
+  scale.DistancePerPixel = static_cast<float>(std::max(box.Diagonal(), 1e-3) / 300);
+  scale.LookHeightPerPixel = static_cast<float>(UnitsPerPixelAt(c, v, DepthOfBox(c, box)));
+  scale.DistanceMin = static_cast<float>(limits.DistanceMin);
+  scale.DistanceMax = static_cast<float>(limits.DistanceMax);
+  scale.LookHeightMin = static_cast<float>(limits.Look.Min[1]);
+  scale.LookHeightMax = static_cast<float>(limits.Look.Max[1]);
+  return scale;
+}
+
+void ZoomTowardPixel(PreviewCamera& c, const Viewport& v, double x, double y, double factor,
+                     const CameraLimits& limits) {
+  if (!(factor > 0) || !(c.Distance > 0)) return;
+  const double distance = std::clamp(c.Distance * factor, limits.DistanceMin, limits.DistanceMax);
+  const double k = distance / c.Distance;
+  // The point of the line under the pointer at the look point's depth: everything on that
+  // line stays under the pointer when the camera is scaled about it.
+  const double f = FocalY(c);
+  const double nx = 2 * x / std::max(v.Width, 1) - 1;
+  const double ny = 1 - 2 * y / std::max(v.Height, 1);
+  const Point3 ray = TurnToModel(c, {nx * Aspect(v) / f, ny / f, -1});
+  const Point3 centre = Plus(EyePoint(c), Times(ray, c.Distance));
+  const Point3 look = Plus(centre, Times(Minus(LookPoint(c), centre), k));
+  c.Distance = static_cast<float>(distance);
+  SetLookPoint(c, look, limits.Look);
+}
+
+double WheelFactor(double notches) {
+  return std::pow(0.85, notches);
+}
+
+void PanByPixels(PreviewCamera& c, const PreviewCamera& anchor, const Viewport& v, double dx,
+                 double dy, double depth, const CameraLimits& limits) {
+  const double s = UnitsPerPixelAt(anchor, v, depth);
+  // The model moves right and down on the screen with the pointer: the look point the other
+  // way.
+  const Point3 move = TurnToModel(anchor, {dx * s, -dy * s, 0});
+  SetLookPoint(c, Minus(LookPoint(anchor), move), limits.Look);
+}
+
+PreviewCamera FrameBox(const PreviewCamera& camera, const Viewport& v, const Box3& box,
+                       double margin) {
+  if (box.Empty) return camera;
+  PreviewCamera c = camera;
+  const Point3 centre = box.Centre();
+  std::array<Point3, 8> r;
+  for (int i = 0; i < 8; ++i) {
+    const Point3 corner = {(i & 1) ? box.Max[0] : box.Min[0], (i & 2) ? box.Max[1] : box.Min[1],
+                           (i & 4) ? box.Max[2] : box.Min[2]};
+    r[static_cast<std::size_t>(i)] = TurnToEye(c, Minus(corner, centre));
+  }
+  const double t = std::clamp(1 - 2 * margin, 0.05, 1.0);
+  const double fy = FocalY(c);
+  const double fx = fy / Aspect(v);
+  double nearest = -1e300;
+  for (const Point3& a : r) nearest = std::max(nearest, a[2]);
+  const CameraLimits limits = LimitsFor(box);
+  const double distance =
+      std::clamp(std::max({FitDistance(r, 0, fx, t), FitDistance(r, 1, fy, t),
+                           nearest + NearPlane + NearRoom}),
+                 limits.DistanceMin, limits.DistanceMax);
+  const double a = CentreOffset(r, 0, fx, t, distance);
+  const double b = CentreOffset(r, 1, fy, t, distance);
+  c.Distance = static_cast<float>(distance);
+  SetLookPoint(c, Plus(centre, TurnToModel(c, {a, b, 0})), limits.Look);
+  return c;
+}
+
+}  // namespace grove
