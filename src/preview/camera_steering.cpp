@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace grove {
 
@@ -63,15 +64,17 @@ void SetLookPoint(PreviewCamera& c, const Point3& look, const Box3& limits) {
 
 // The smallest distance at which the points (in eye axes about the box's centre) fit between
 // -t and t of one screen axis (`axis` 0: x with focal factor f, 1: y), and the offset of the
-// look point along that axis that centres them there.
-double FitDistance(const std::array<Point3, 8>& r, int axis, double f, double t) {
-  double d = 0;
+// look point along that axis that centres them there. Every pair of points must fit:
+// f (a - b) / t + za + zb <= 2 d, which the largest of each half gives at once.
+double FitDistance(const std::vector<Point3>& r, int axis, double f, double t) {
+  double plus = -1e300, minus = -1e300;
   for (const Point3& a : r) {
-    for (const Point3& b : r) d = std::max(d, (f * (a[axis] - b[axis]) / t + a[2] + b[2]) / 2);
+    plus = std::max(plus, f * a[axis] / t + a[2]);
+    minus = std::max(minus, -f * a[axis] / t + a[2]);
   }
-  return d;
+  return (plus + minus) / 2;
 }
-double CentreOffset(const std::array<Point3, 8>& r, int axis, double f, double t, double d) {
+double CentreOffset(const std::vector<Point3>& r, int axis, double f, double t, double d) {
   double low = -1e300, high = 1e300;
   for (const Point3& a : r) {
     low = std::max(low, a[axis] - t * (d - a[2]) / f);
@@ -89,7 +92,7 @@ double CentreOffset(const std::array<Point3, 8>& r, int axis, double f, double t
     return lowest + highest;
   };
   if (!(low <= high)) return (low + high) / 2;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 40; ++i) {
     const double mid = (low + high) / 2;
     (sum(mid) > 0 ? low : high) = mid;
   }
@@ -212,30 +215,86 @@ void PanByPixels(PreviewCamera& c, const PreviewCamera& anchor, const Viewport& 
 
 PreviewCamera FrameBox(const PreviewCamera& camera, const Viewport& v, const Box3& box,
                        double margin) {
-  if (box.Empty) return camera;
+  std::vector<Point3> corners;
+  if (!box.Empty) {
+    for (int i = 0; i < 8; ++i) {
+      corners.push_back({(i & 1) ? box.Max[0] : box.Min[0], (i & 2) ? box.Max[1] : box.Min[1],
+                         (i & 4) ? box.Max[2] : box.Min[2]});
+    }
+  }
+  return FramePoints(camera, v, corners, box, margin);
+}
+
+PreviewCamera FramePoints(const PreviewCamera& camera, const Viewport& v,
+                          std::span<const Point3> points, const Box3& box, double margin) {
+  if (points.empty() || box.Empty) return camera;
   PreviewCamera c = camera;
   const Point3 centre = box.Centre();
-  std::array<Point3, 8> r;
-  for (int i = 0; i < 8; ++i) {
-    const Point3 corner = {(i & 1) ? box.Max[0] : box.Min[0], (i & 2) ? box.Max[1] : box.Min[1],
-                           (i & 4) ? box.Max[2] : box.Min[2]};
-    r[static_cast<std::size_t>(i)] = TurnToEye(c, Minus(corner, centre));
-  }
+  std::vector<Point3> r;
+  r.reserve(points.size());
+  for (const Point3& p : points) r.push_back(TurnToEye(c, Minus(p, centre)));
   const double t = std::clamp(1 - 2 * margin, 0.05, 1.0);
   const double fy = FocalY(c);
   const double fx = fy / Aspect(v);
   double nearest = -1e300;
   for (const Point3& a : r) nearest = std::max(nearest, a[2]);
   const CameraLimits limits = LimitsFor(box);
-  const double distance =
-      std::clamp(std::max({FitDistance(r, 0, fx, t), FitDistance(r, 1, fy, t),
-                           nearest + NearPlane + NearRoom}),
-                 limits.DistanceMin, limits.DistanceMax);
+  const double distance = std::clamp(std::max({FitDistance(r, 0, fx, t), FitDistance(r, 1, fy, t),
+                                               nearest + NearPlane + NearRoom}),
+                                     limits.DistanceMin, limits.DistanceMax);
   const double a = CentreOffset(r, 0, fx, t, distance);
   const double b = CentreOffset(r, 1, fy, t, distance);
   c.Distance = static_cast<float>(distance);
   SetLookPoint(c, Plus(centre, TurnToModel(c, {a, b, 0})), limits.Look);
   return c;
+}
+
+}  // namespace grove
+
+namespace grove {
+
+OutlineBuilder::OutlineBuilder(const Box3& box, int cells)
+    : box_(box), cells_(std::clamp(cells, 1, 64)) {
+  const auto n = static_cast<std::size_t>(cells_ + 1);
+  corners_.assign(n * n * n, false);
+}
+
+void OutlineBuilder::Add(const Point3& p) {
+  if (box_.Empty) return;
+  std::array<int, 3> cell{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double size = box_.Max[k] - box_.Min[k];
+    const double at = size > 0 ? (p[k] - box_.Min[k]) / size * cells_ : 0;
+    if (!std::isfinite(at)) return;
+    cell[k] = std::clamp(static_cast<int>(std::floor(at)), 0, cells_ - 1);
+  }
+  const auto n = static_cast<std::size_t>(cells_ + 1);
+  for (int i = 0; i < 8; ++i) {
+    const auto x = static_cast<std::size_t>(cell[0] + (i & 1));
+    const auto y = static_cast<std::size_t>(cell[1] + ((i >> 1) & 1));
+    const auto z = static_cast<std::size_t>(cell[2] + ((i >> 2) & 1));
+    corners_[(z * n + y) * n + x] = true;
+  }
+}
+
+Outline OutlineBuilder::Finish() const {
+  Outline outline;
+  outline.Box = box_;
+  if (box_.Empty) return outline;
+  const auto n = static_cast<std::size_t>(cells_ + 1);
+  const auto coordinate = [&](std::size_t k, std::size_t i) {
+    return box_.Min[k] + (box_.Max[k] - box_.Min[k]) * static_cast<double>(i) / cells_;
+  };
+  for (std::size_t z = 0; z < n; ++z) {
+    for (std::size_t y = 0; y < n; ++y) {
+      for (std::size_t x = 0; x < n; ++x) {
+        if (corners_[(z * n + y) * n + x]) {
+          outline.Corners.push_back({coordinate(0, x), coordinate(1, y), coordinate(2, z)});
+        }
+      }
+    }
+  }
+  return outline;
 }
 
 }  // namespace grove

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "preview/preview_camera.h"
 
@@ -41,8 +43,7 @@ Point3 EyePoint(const PreviewCamera& camera);
 Point3 EyeCoordinates(const PreviewCamera& camera, const Point3& model);
 // Where a model point lands, in pixels with y downward; none for a point at or behind the eye.
 std::optional<std::array<double, 2>> ProjectToPixel(const PreviewCamera& camera,
-                                                    const Viewport& viewport,
-                                                    const Point3& model);
+                                                    const Viewport& viewport, const Point3& model);
 // How many model units one pixel spans at this distance ahead of the eye.
 double UnitsPerPixelAt(const PreviewCamera& camera, const Viewport& viewport, double depth);
 // How far ahead of the eye the box's centre lies; the camera's Distance when the box is empty
@@ -81,5 +82,29 @@ void PanByPixels(PreviewCamera& camera, const PreviewCamera& anchor, const Viewp
 // every side. An empty box leaves the camera as it is.
 PreviewCamera FrameBox(const PreviewCamera& camera, const Viewport& viewport, const Box3& box,
                        double margin);
+// The same for the points of a tree's outline (in `box`): they fill the view as tightly as
+// the box's corners would only when the tree fills its box.
+PreviewCamera FramePoints(const PreviewCamera& camera, const Viewport& viewport,
+                          std::span<const Point3> points, const Box3& box, double margin);
+
+// The outline of a cloud of points: the corners of the cells of a grid of `cells` a side
+// over its box that hold at least one point. Every point lies inside the cells, so whatever
+// fits the outline fits the points; the outline is at most a cell larger.
+struct Outline {
+  Box3 Box;
+  std::vector<Point3> Corners;
+};
+class OutlineBuilder {
+ public:
+  // The box the points lie in, known beforehand.
+  OutlineBuilder(const Box3& box, int cells);
+  void Add(const Point3& p);
+  Outline Finish() const;
+
+ private:
+  Box3 box_;
+  int cells_;
+  std::vector<bool> corners_;  // (cells + 1)^3 lattice points
+};
 
 }  // namespace grove

@@ -49,8 +49,8 @@ DragResult DragMouseMove(CameraDrag& drag, PreviewCamera& camera, int x, int y, 
       camera.Pitch = std::clamp(a.Pitch + dy / 2, -89.0f, 89.0f);
       break;
     case ModShift:
-      camera.Distance =
-          std::clamp(a.Distance + dy * scale.DistancePerPixel, scale.DistanceMin, scale.DistanceMax);
+      camera.Distance = std::clamp(a.Distance + dy * scale.DistancePerPixel, scale.DistanceMin,
+                                   scale.DistanceMax);
       break;
     case ModAlt:
       camera.Zoom = std::clamp(a.Zoom - dy / 10, 0.5f, 15.0f);

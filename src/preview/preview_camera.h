@@ -31,7 +31,7 @@ bool& AutoFrame();
 // How far the drags that move and raise the view go per pixel, and where they stop. The
 // defaults suit a tree one model unit tall; the preview scales them to the tree it shows.
 struct DragScale {
-  float DistancePerPixel = 0.1f;   // Shift
+  float DistancePerPixel = 0.1f;     // Shift
   float LookHeightPerPixel = 0.02f;  // Ctrl
   float DistanceMin = 0.5f;
   float DistanceMax = 10;

@@ -225,7 +225,7 @@ Viewport frmPreview::MouseViewport() const {
 
 void frmPreview::FrameTree() {
   if (!UseOpenGL() || Shown().Box.Empty) return;
-  Camera() = FrameBox(Camera(), MouseViewport(), Shown().Box, FrameMargin);
+  Camera() = FramePoints(Camera(), MouseViewport(), Shown().Outline, Shown().Box, FrameMargin);
   CameraReplaced();
 }
 
@@ -342,9 +342,8 @@ bool frmPreview::SurfaceMouse(QEvent* event) {
         return true;
       }
       // The drags that move and raise the view go as far as suits the tree.
-      const DragScale scale = UseOpenGL()
-                                  ? DragScaleFor(drag_.Anchor, MouseViewport(), Shown().Box)
-                                  : DragScale{};
+      const DragScale scale =
+          UseOpenGL() ? DragScaleFor(drag_.Anchor, MouseViewport(), Shown().Box) : DragScale{};
       const DragResult result =
           DragMouseMove(drag_, Camera(), p.x(), p.y(), mouse->buttons() & Qt::LeftButton,
                         ModifierCode(mouse->modifiers()), scale);
@@ -449,11 +448,13 @@ namespace {
 // After a build: what the window shows now, and the camera framed on it until the user
 // moves the camera.
 void NoteShownTree(const Tree& tree) {
-  const bool skin = UseOpenGL() ? PreviewBranchKind() == PreviewPartKind::Mesh
-                                : PrelitPreviewModel().MeshBuilt;
+  const bool skin =
+      UseOpenGL() ? PreviewBranchKind() == PreviewPartKind::Mesh : PrelitPreviewModel().MeshBuilt;
   const bool leaves = UseOpenGL() && OpenGLPreview().LeavesShown;
   ShownTreeScale& shown = Shown();
-  shown.Box = ShownTreeBox(tree, skin, leaves || (!UseOpenGL() && tree.LeafCount() > 0));
+  Outline outline = ShownTreeOutline(tree, skin, leaves || (!UseOpenGL() && tree.LeafCount() > 0));
+  shown.Box = outline.Box;
+  shown.Outline = std::move(outline.Corners);
   shown.HeightMetres = tree.TreeHeight;
   const double unitsPerMetre = SkeletonUnitsPerMetre(tree);
   shown.MetresPerUnit = unitsPerMetre > 0 ? 1 / unitsPerMetre : 0;

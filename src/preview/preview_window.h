@@ -159,6 +159,7 @@ PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui);
 // it (model units), the tree's height and the metres one model unit stands for.
 struct ShownTreeScale {
   Box3 Box;
+  std::vector<Point3> Outline;  // the corners of the grid cells the tree takes up
   double HeightMetres = 0;
   double MetresPerUnit = 0;
 };

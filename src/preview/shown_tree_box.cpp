@@ -12,28 +12,36 @@ Point3 PointOf(const Vector3& v) {
   return {v.X, v.Y, v.Z};
 }
 
-}  // namespace
-
-Box3 ShownTreeBox(const Tree& tree, bool skin, bool leaves) {
-  Box3 box;
+// Calls `visit` with every point the preview draws.
+template <class Visit>
+void ForEachShownPoint(const Tree& tree, bool skin, bool leaves, Visit visit) {
   const int n = PreviewIterationLists(tree);
   for (const SkelBranch& branch : tree.Branches) {
     const int i = branch.IterationIndex;
     // Iterations without a mesh export are not drawn.
     if (i < 1 || i > n || !tree.It(i).ExportMesh) continue;
     if (skin) {
-      for (const MeshVertex& v : branch.Vertices) box.Add(PointOf(v.Position));
+      for (const MeshVertex& v : branch.Vertices) visit(PointOf(v.Position));
     } else {
-      for (const SkelNode& node : branch.Nodes) box.Add(PointOf(node.Position));
+      for (const SkelNode& node : branch.Nodes) visit(PointOf(node.Position));
     }
   }
-  if (leaves) {
-    for (const Leaf& leaf : tree.Leaves) {
-      const std::size_t count = std::min(leaf.Vertices.size(), static_cast<std::size_t>(std::max(leaf.LastVertex + 1, 0)));
-      for (std::size_t k = 0; k < count; ++k) box.Add(PointOf(leaf.Vertices[k].Position));
-    }
+  if (!leaves) return;
+  for (const Leaf& leaf : tree.Leaves) {
+    const std::size_t count =
+        std::min(leaf.Vertices.size(), static_cast<std::size_t>(std::max(leaf.LastVertex + 1, 0)));
+    for (std::size_t k = 0; k < count; ++k) visit(PointOf(leaf.Vertices[k].Position));
   }
-  return box;
+}
+
+}  // namespace
+
+Outline ShownTreeOutline(const Tree& tree, bool skin, bool leaves, int cells) {
+  Box3 box;
+  ForEachShownPoint(tree, skin, leaves, [&](const Point3& p) { box.Add(p); });
+  OutlineBuilder outline(box, cells);
+  ForEachShownPoint(tree, skin, leaves, [&](const Point3& p) { outline.Add(p); });
+  return outline.Finish();
 }
 
 }  // namespace grove

@@ -1,5 +1,6 @@
-// The box around what the preview shows of a tree: the skeleton's lines or the skin of the
-// iterations it draws, and the leaves when they are shown. Framing fits this box in the view.
+// The outline of what the preview shows of a tree: the skeleton's lines or the skin of the
+// iterations it draws, and the leaves when they are shown. Framing fits this outline in the
+// view.
 #pragma once
 
 #include "model/tree.h"
@@ -7,7 +8,8 @@
 
 namespace grove {
 
-// `skin`: the branches are drawn as their skin, else as the skeleton's lines.
-Box3 ShownTreeBox(const Tree& tree, bool skin, bool leaves);
+// `skin`: the branches are drawn as their skin, else as the skeleton's lines. The outline's
+// grid has `cells` cells a side.
+Outline ShownTreeOutline(const Tree& tree, bool skin, bool leaves, int cells = 16);
 
 }  // namespace grove

@@ -78,8 +78,7 @@ TEST(CameraSteering, TheWheelKeepsThePointUnderThePointer) {
       const double nx = 2 * x / View.Width - 1, ny = 1 - 2 * y / View.Height;
       std::vector<Point3> points;
       for (double depth : {start.Distance * 0.7, start.Distance * 1.3}) {
-        points.push_back(
-            ModelPointAt(start, {nx * aspect / f * depth, ny / f * depth, -depth}));
+        points.push_back(ModelPointAt(start, {nx * aspect / f * depth, ny / f * depth, -depth}));
         const auto at = ProjectToPixel(start, View, points.back());
         ASSERT_TRUE(at);
         ASSERT_NEAR((*at)[0], x, 1e-4);
@@ -193,6 +192,47 @@ TEST(CameraSteering, FramingFillsTheViewWithinTheMargin) {
   EXPECT_EQ(FrameBox(StartCamera(true), View, Box3{}, margin), StartCamera(true));
 }
 
+TEST(CameraSteering, FramingATreesOutlineFitsItsPointsAndFillsMoreThanItsBox) {
+  // A trunk under a round crown, seen from above its foot: the box's near bottom corners
+  // reach far below the trunk's foot on the screen, the outline's do not.
+  std::vector<Point3> points;
+  for (int i = 0; i <= 20; ++i) points.push_back({0, i * 0.05, 0});
+  for (int i = 0; i < 400; ++i) {
+    const double u = i * 0.61803398875, v = (i * 0.37) - std::floor(i * 0.37);
+    const double y = 2 * v - 1, r = std::sqrt(1 - y * y);
+    points.push_back({0.8 * r * std::cos(u * 6.283), 1.6 + 0.6 * y, 0.8 * r * std::sin(u * 6.283)});
+  }
+  Box3 box;
+  for (const Point3& p : points) box.Add(p);
+  OutlineBuilder builder(box, 16);
+  for (const Point3& p : points) builder.Add(p);
+  const Outline outline = builder.Finish();
+  EXPECT_LT(outline.Corners.size(), 17u * 17u * 17u);
+  const auto fill = [&](const PreviewCamera& c) {
+    double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
+    for (const Point3& p : points) {
+      const auto at = ProjectToPixel(c, View, p);
+      EXPECT_TRUE(at);
+      if (!at) continue;
+      left = std::min(left, (*at)[0]);
+      right = std::max(right, (*at)[0]);
+      top = std::min(top, (*at)[1]);
+      bottom = std::max(bottom, (*at)[1]);
+    }
+    EXPECT_GE(left, 0.05 * View.Width - 0.02);
+    EXPECT_LE(right, 0.95 * View.Width + 0.02);
+    EXPECT_GE(top, 0.05 * View.Height - 0.02);
+    EXPECT_LE(bottom, 0.95 * View.Height + 0.02);
+    return std::max((right - left) / (0.9 * View.Width), (bottom - top) / (0.9 * View.Height));
+  };
+  PreviewCamera above = StartCamera(true);
+  above.Pitch = 35;
+  const double byBox = fill(FrameBox(above, View, box, 0.05));
+  const double byOutline = fill(FramePoints(above, View, outline.Corners, outline.Box, 0.05));
+  EXPECT_GT(byOutline, 0.9);
+  EXPECT_GT(byOutline, byBox + 0.05);
+}
+
 TEST(CameraSteering, DragSpeedsFollowTheTreesSize) {
   // Without a tree the drags keep their first speeds and stops.
   EXPECT_EQ(DragScaleFor(StartCamera(true), View, Box3{}), DragScale{});
@@ -223,9 +263,9 @@ TEST(GroundRuler, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
   struct Case {
     double room, step;
   };
-  const Case cases[] = {{1, 1},     {1.99, 1},   {2, 2},       {4.9, 2},    {5, 5},
-                        {9.99, 5},  {10, 10},    {37, 20},     {0.3, 0.2},  {0.07, 0.05},
-                        {1234, 1000}, {0.001, 0.001}, {0, 0},   {-3, 0},     {NAN, 0}};
+  const Case cases[] = {{1, 1},       {1.99, 1},      {2, 2},   {4.9, 2},   {5, 5},
+                        {9.99, 5},    {10, 10},       {37, 20}, {0.3, 0.2}, {0.07, 0.05},
+                        {1234, 1000}, {0.001, 0.001}, {0, 0},   {-3, 0},    {NAN, 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(RulerStep(c.room), c.step) << c.room;
   EXPECT_EQ(RulerStep(INFINITY), 0);
 }
