@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -253,42 +254,67 @@ PreviewCamera FramePoints(const PreviewCamera& camera, const Viewport& v,
 
 namespace grove {
 
-OutlineBuilder::OutlineBuilder(const Box3& box, int cells)
-    : box_(box), cells_(std::clamp(cells, 1, 64)) {
-  const auto n = static_cast<std::size_t>(cells_ + 1);
-  corners_.assign(n * n * n, false);
+OutlineBuilder::OutlineBuilder(const Box3& grid, int cells)
+    : box_(grid), cells_(std::clamp(cells, 1, 64)) {
+  const auto n = static_cast<std::size_t>(cells_);
+  cells_taken_.assign(n * n * n, 0);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double size = box_.Max[k] - box_.Min[k];
+    scale_[k] = size > 0 ? cells_ / size : 0;
+  }
 }
 
 void OutlineBuilder::Add(const Point3& p) {
+  exact_.Add(p);
   if (box_.Empty) return;
-  std::array<int, 3> cell{};
-  for (std::size_t k = 0; k < 3; ++k) {
-    const double size = box_.Max[k] - box_.Min[k];
-    const double at = size > 0 ? (p[k] - box_.Min[k]) / size * cells_ : 0;
-    if (!std::isfinite(at)) return;
-    cell[k] = std::clamp(static_cast<int>(std::floor(at)), 0, cells_ - 1);
-  }
-  const auto n = static_cast<std::size_t>(cells_ + 1);
-  for (int i = 0; i < 8; ++i) {
-    const auto x = static_cast<std::size_t>(cell[0] + (i & 1));
-    const auto y = static_cast<std::size_t>(cell[1] + ((i >> 1) & 1));
-    const auto z = static_cast<std::size_t>(cell[2] + ((i >> 2) & 1));
-    corners_[(z * n + y) * n + x] = true;
-  }
+  // A point outside the grid (or not a number) falls into the nearest cell; the outline's
+  // outer corners then stand on the exact box around all points.
+  const auto cell = [&](std::size_t k) {
+    const double at = (p[k] - box_.Min[k]) * scale_[k];
+    return at >= 1 ? std::min(static_cast<std::size_t>(at), static_cast<std::size_t>(cells_ - 1))
+                   : std::size_t{0};
+  };
+  const auto n = static_cast<std::size_t>(cells_);
+  cells_taken_[(cell(2) * n + cell(1)) * n + cell(0)] = 1;
 }
 
 Outline OutlineBuilder::Finish() const {
   Outline outline;
-  outline.Box = box_;
-  if (box_.Empty) return outline;
-  const auto n = static_cast<std::size_t>(cells_ + 1);
-  const auto coordinate = [&](std::size_t k, std::size_t i) {
-    return box_.Min[k] + (box_.Max[k] - box_.Min[k]) * static_cast<double>(i) / cells_;
-  };
+  outline.Box = exact_;
+  if (exact_.Empty) return outline;
+  if (box_.Empty) {
+    // No grid: the box's corners.
+    for (int i = 0; i < 8; ++i) {
+      outline.Corners.push_back({(i & 1) ? exact_.Max[0] : exact_.Min[0],
+                                 (i & 2) ? exact_.Max[1] : exact_.Min[1],
+                                 (i & 4) ? exact_.Max[2] : exact_.Min[2]});
+    }
+    return outline;
+  }
+  // The corners of the cells taken, each once.
+  const auto n = static_cast<std::size_t>(cells_);
+  const std::size_t m = n + 1;
+  std::vector<uint8_t> corners(m * m * m, 0);
   for (std::size_t z = 0; z < n; ++z) {
     for (std::size_t y = 0; y < n; ++y) {
       for (std::size_t x = 0; x < n; ++x) {
-        if (corners_[(z * n + y) * n + x]) {
+        if (!cells_taken_[(z * n + y) * n + x]) continue;
+        for (std::size_t i = 0; i < 8; ++i) {
+          corners[((z + (i >> 2)) * m + y + ((i >> 1) & 1)) * m + x + (i & 1)] = 1;
+        }
+      }
+    }
+  }
+  const auto coordinate = [&](std::size_t k, std::size_t i) {
+    if (i == 0) return exact_.Min[k];
+    if (i == n) return exact_.Max[k];
+    const double at = box_.Min[k] + (box_.Max[k] - box_.Min[k]) * static_cast<double>(i) / cells_;
+    return std::clamp(at, exact_.Min[k], exact_.Max[k]);
+  };
+  for (std::size_t z = 0; z < m; ++z) {
+    for (std::size_t y = 0; y < m; ++y) {
+      for (std::size_t x = 0; x < m; ++x) {
+        if (corners[(z * m + y) * m + x]) {
           outline.Corners.push_back({coordinate(0, x), coordinate(1, y), coordinate(2, z)});
         }
       }

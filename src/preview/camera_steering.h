@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -88,23 +89,26 @@ PreviewCamera FramePoints(const PreviewCamera& camera, const Viewport& viewport,
                           std::span<const Point3> points, const Box3& box, double margin);
 
 // The outline of a cloud of points: the corners of the cells of a grid of `cells` a side
-// over its box that hold at least one point. Every point lies inside the cells, so whatever
-// fits the outline fits the points; the outline is at most a cell larger.
+// that hold at least one point, the outermost ones moved onto the exact box around the
+// points. Every point lies inside the cells so stretched, so whatever fits the outline fits
+// the points; the outline is at most about a cell larger.
 struct Outline {
-  Box3 Box;
+  Box3 Box;  // the exact box around the points
   std::vector<Point3> Corners;
 };
 class OutlineBuilder {
  public:
-  // The box the points lie in, known beforehand.
-  OutlineBuilder(const Box3& box, int cells);
+  // The grid's box: where the points are expected (points outside it count too).
+  OutlineBuilder(const Box3& grid, int cells);
   void Add(const Point3& p);
   Outline Finish() const;
 
  private:
-  Box3 box_;
+  Box3 box_;  // the grid
+  Box3 exact_;
   int cells_;
-  std::vector<bool> corners_;  // (cells + 1)^3 lattice points
+  std::array<double, 3> scale_{};     // cells per model unit along each axis
+  std::vector<uint8_t> cells_taken_;  // cells^3, x fastest
 };
 
 }  // namespace grove

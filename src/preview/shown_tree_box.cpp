@@ -37,9 +37,12 @@ void ForEachShownPoint(const Tree& tree, bool skin, bool leaves, Visit visit) {
 }  // namespace
 
 Outline ShownTreeOutline(const Tree& tree, bool skin, bool leaves, int cells) {
-  Box3 box;
-  ForEachShownPoint(tree, skin, leaves, [&](const Point3& p) { box.Add(p); });
-  OutlineBuilder outline(box, cells);
+  // One pass over the points, on a grid over the grown branches' ends; the skin and leaves
+  // that stand out of it land in its outer cells.
+  Box3 grid;
+  grid.Add({tree.MinX, 0, tree.MinZ});
+  grid.Add({tree.MaxX, tree.MaxY, tree.MaxZ});
+  OutlineBuilder outline(grid, cells);
   ForEachShownPoint(tree, skin, leaves, [&](const Point3& p) { outline.Add(p); });
   return outline.Finish();
 }

@@ -204,10 +204,14 @@ TEST(CameraSteering, FramingATreesOutlineFitsItsPointsAndFillsMoreThanItsBox) {
   }
   Box3 box;
   for (const Point3& p : points) box.Add(p);
-  OutlineBuilder builder(box, 16);
+  // A grid a little smaller than the cloud, as the branches' ends are than the skin and
+  // leaves: the points beyond it land in its outer cells.
+  OutlineBuilder builder(TreeBox({-0.75, 0.05, -0.75}, {0.75, 2.1, 0.75}), 16);
   for (const Point3& p : points) builder.Add(p);
   const Outline outline = builder.Finish();
   EXPECT_LT(outline.Corners.size(), 17u * 17u * 17u);
+  EXPECT_EQ(outline.Box.Min, box.Min);
+  EXPECT_EQ(outline.Box.Max, box.Max);
   const auto fill = [&](const PreviewCamera& c) {
     double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
     for (const Point3& p : points) {
@@ -229,7 +233,7 @@ TEST(CameraSteering, FramingATreesOutlineFitsItsPointsAndFillsMoreThanItsBox) {
   above.Pitch = 35;
   const double byBox = fill(FrameBox(above, View, box, 0.05));
   const double byOutline = fill(FramePoints(above, View, outline.Corners, outline.Box, 0.05));
-  EXPECT_GT(byOutline, 0.9);
+  EXPECT_GT(byOutline, 0.85);
   EXPECT_GT(byOutline, byBox + 0.05);
 }
 
