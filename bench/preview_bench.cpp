@@ -21,6 +21,7 @@
 #include "preview/preview_surface.h"
 #include "preview/preview_textures.h"
 #include "preview/preview_window.h"
+#include "preview/shown_tree_box.h"
 #include "support/large_tree.h"
 #include "support/null_ui.h"
 #include "treefile/tree_file.h"
@@ -83,6 +84,13 @@ int main(int argc, char** argv) {
   const double fillMesh = MedianMs(runs, [&] { grove::FillMeshPart(tree, part, {}); });
   const std::size_t meshTriangles = part.Indices.size() / 3;
   const double fillLeaves = MedianMs(runs, [&] { grove::FillLeafPart(tree, part, {}); });
+  // What framing the tree costs each build: the outline of the skin and leaves, and the fit.
+  grove::Outline outline;
+  const double outlineMs =
+      MedianMs(runs, [&] { outline = grove::ShownTreeOutline(tree, true, true); });
+  const double frameMs = MedianMs(runs, [&] {
+    grove::FramePoints(grove::StartCamera(true), {800, 560}, outline.Corners, outline.Box, 0.05);
+  });
   const std::size_t leafTriangles = part.Indices.size() / 3;
 
   grove::OpenPreviewWindow(tree, ui);
@@ -107,6 +115,9 @@ int main(int argc, char** argv) {
   std::printf("%-44s %8.1f ms\n", "fill skeleton lines", fillLines);
   std::printf("%-44s %8.1f ms   (%zu triangles)\n", "fill skin", fillMesh, meshTriangles);
   std::printf("%-44s %8.1f ms   (%zu triangles)\n", "fill leaves", fillLeaves, leafTriangles);
+  std::printf("%-44s %8.1f ms   (%zu outline corners)\n", "outline of skin and leaves", outlineMs,
+              outline.Corners.size());
+  std::printf("%-44s %8.2f ms\n", "frame the outline", frameMs);
   std::printf("%-44s %8.1f ms\n", "build skeleton (fill and upload)", buildSkeleton * 1000);
   std::printf("%-44s %8.1f ms\n", "build skin (fill and upload)", buildMesh * 1000);
   std::printf("%-44s %8.1f ms\n", "build leaves (fill and upload)", buildLeaves * 1000);

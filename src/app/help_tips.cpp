@@ -215,6 +215,16 @@ void InstallHelp(FrmMain& main) {
     OpenSettingsGuide(&main, HelpContextAnchor());
   });
 
+  // The preview's entries of the View menu show their tips too.
+  main.ViewMenu()->setToolTipsVisible(true);
+  for (QAction* action : main.ViewMenu()->actions()) {
+    const std::string name = action->objectName().toStdString();
+    if (const help::ControlHelp* entry = help::FindHelp(HelpWindow::Preview, name)) {
+      action->setToolTip(QString::fromStdString(std::string(entry->Tip)));
+      action->setProperty(HelpAnchorProperty, QString::fromStdString(help::AnchorOf(*entry)));
+    }
+  }
+
   qApp->installEventFilter(new HelpAttacher(&main));
   // Windows that are already open.
   for (const HelpedWindow& window : HelpedWindows) {

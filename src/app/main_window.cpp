@@ -135,6 +135,19 @@ void FrmMain::BuildMenus() {
     mdiArea_->setActiveSubWindow(&messages);
   });
   viewMenu_->addSeparator();
+  // The preview's camera: the key works wherever the window's keys go, as Grow's does; the
+  // preview's drawing surface takes it too.
+  QAction* frame = viewMenu_->addAction("&Frame Tree", this, [this] {
+    if (preview_) preview_->FrameTree();
+  });
+  frame->setObjectName("actFrameTree");
+  frame->setShortcut(QKeySequence(Qt::Key_F));
+  frame->setShortcutContext(Qt::WindowShortcut);
+  QAction* reset = viewMenu_->addAction("Reset &View", this, [this] {
+    if (preview_) preview_->ResetView();
+  });
+  reset->setObjectName("actResetView");
+  viewMenu_->addSeparator();
   rendererMenu_ = viewMenu_->addMenu("&Renderer");
   BuildRendererMenu();
 

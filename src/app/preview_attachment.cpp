@@ -58,6 +58,8 @@ class PreviewWindowPort : public desktop::PreviewPort {
     if (branch >= 0) ShowStage(branch);
     if (leaves) ShowStage(2);
   }
+  void FrameTree() override { FramePreviewTree(); }
+  void ResetView() override { ResetPreviewView(); }
   void SetRenderer(bool useOpenGL) override {
     if (useOpenGL == grove::UseOpenGL()) return;
     const bool open = PreviewOpen();

@@ -51,6 +51,10 @@ class PreviewPort {
   virtual void ShowAgain() {}
   // View > Renderer: later builds use this renderer; an open window is built again with it.
   virtual void SetRenderer(bool) {}
+  // View > Frame Tree: the whole tree in the open window's view.
+  virtual void FrameTree() {}
+  // View > Reset View: the start camera; each new build frames the tree again.
+  virtual void ResetView() {}
 };
 
 class EditorPort {

@@ -728,6 +728,26 @@ constexpr ControlHelp Table[] = {
      "Shows a grid on the ground at the tree's foot."},
     {Preview, "preview", "tckAxes", "", "Axes", "Show the axes at the tree's foot",
      "Shows the three axes at the tree's foot."},
+    {Preview, "preview", "previewSurface", "", "mouse and keys in the picture",
+     "Drag to turn, wheel to zoom toward the pointer, middle-drag to pan, F to frame the tree",
+     "Drag with the left button to turn the tree (up and down tilts the view). Turn the wheel "
+     "to move toward the point under the pointer or away from it: that point stays where it "
+     "is. Drag with the middle button to slide the view sideways and up or down; the tree "
+     "follows the pointer. Shift-drag moves in and out, Alt-drag changes the focal length, "
+     "Ctrl-drag raises and lowers the view; these drags go as far as suits the size of the "
+     "tree shown. F frames the tree. A right click lists the drags. The corner of the picture "
+     "shows the tree's height and a ruler on the ground at its foot, both in metres: the "
+     "preview draws every tree about the same size, so these tell a sapling from an oak."},
+    {Preview, "preview", "actFrameTree", "", "Frame Tree (View menu, F)",
+     "Fit the whole tree in the preview, as large as it fits with a small margin",
+     "Moves the camera, turned as it is, so that everything the preview shows of the tree "
+     "(skeleton, skin and leaves) fills the picture with a small margin. Each new build does "
+     "this by itself until you move the camera with the mouse; Reset View turns that back "
+     "on."},
+    {Preview, "preview", "actResetView", "", "Reset View (View menu)",
+     "Return the preview to its start camera; new builds frame the tree again",
+     "Puts the camera back where it stood when the program started and lets each new build "
+     "frame the tree again, as it did before you moved the camera."},
 };
 
 bool HasWord(std::string_view words, std::string_view word) {

@@ -464,7 +464,7 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
     glTranslatef(0, 0, -c.Distance);
     glRotatef(c.Pitch, 1, 0, 0);
     glRotatef(c.Yaw, 0, 1, 0);
-    glTranslatef(0, -c.LookHeight, 0);
+    glTranslatef(-c.LookX, -c.LookHeight, -c.LookZ);
     const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
     glLightfv(GL_LIGHT0, GL_POSITION, light);
   }

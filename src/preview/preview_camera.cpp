@@ -14,6 +14,11 @@ PreviewCamera StartCamera(bool useOpenGL) {
   return PreviewCamera{45, 15, 15, 10, 0.45f};
 }
 
+bool& AutoFrame() {
+  static bool autoFrame = true;
+  return autoFrame;
+}
+
 void DragMouseDown(CameraDrag& drag, const PreviewCamera& camera, int x, int y) {
   drag.X0 = x;
   drag.Y0 = y;
@@ -22,7 +27,7 @@ void DragMouseDown(CameraDrag& drag, const PreviewCamera& camera, int x, int y) 
 }
 
 DragResult DragMouseMove(CameraDrag& drag, PreviewCamera& camera, int x, int y, bool leftDown,
-                         int16_t modifiers) {
+                         int16_t modifiers, const DragScale& scale) {
   if (modifiers != drag.Modifiers) {
     // A modifier pressed or let go mid-drag starts a new phase from where the camera stands,
     // so the view does not jump.
@@ -44,13 +49,15 @@ DragResult DragMouseMove(CameraDrag& drag, PreviewCamera& camera, int x, int y, 
       camera.Pitch = std::clamp(a.Pitch + dy / 2, -89.0f, 89.0f);
       break;
     case ModShift:
-      camera.Distance = std::clamp(a.Distance + dy / 10, 0.5f, 10.0f);
+      camera.Distance = std::clamp(a.Distance + dy * scale.DistancePerPixel, scale.DistanceMin,
+                                   scale.DistanceMax);
       break;
     case ModAlt:
       camera.Zoom = std::clamp(a.Zoom - dy / 10, 0.5f, 15.0f);
       break;
     case ModCtrl:
-      camera.LookHeight = std::clamp(a.LookHeight - dy / 50, 0.0f, 1.0f);
+      camera.LookHeight = std::clamp(a.LookHeight - dy * scale.LookHeightPerPixel,
+                                     scale.LookHeightMin, scale.LookHeightMax);
       break;
     default:  // any other combination moves nothing but still redraws
       break;

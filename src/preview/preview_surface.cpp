@@ -10,6 +10,7 @@
 
 #include "preview/frame_timing.h"
 #include "preview/prelit_renderer.h"
+#include "preview/preview_overlay.h"
 #include "preview/preview_window.h"
 
 namespace grove {
@@ -93,6 +94,11 @@ void PreviewSurface::Render(bool fast, QSize size) {
     glViewport(0, 0, size.width(), size.height());
     RenderDirectXFrame(fast, options, size.width(), size.height());
   }
+  DrawOverlayOver(size);
+}
+
+void PreviewSurface::DrawOverlayOver(QSize size) {
+  if (overlay_) DrawOverlay(overlay_(size), size);
 }
 
 void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {
@@ -161,6 +167,7 @@ void PreviewSurface::DrawNextPart() {
   parts_.DrawNs += end - start;
   if (PreviewFrameObserver().Drawn && next >= 0) PreviewFrameObserver().Drawn(start, end);
   if (next < 0) {
+    DrawOverlayOver(size);
     parts_.Active = false;
     parts_.Next = 0;
     Show(parts_.Fast, start, end, parts_.DrawNs);

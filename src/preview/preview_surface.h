@@ -26,6 +26,9 @@ class PreviewSurface : public QWindow {
 
   // The window's option strip, read at every frame.
   void SetOptionSource(std::function<FrameOptions()> options) { options_ = std::move(options); }
+  // The picture laid over the corner of each finished frame (the tree's scale), asked for
+  // with the frame's size in pixels; a null picture lays nothing.
+  void SetOverlaySource(std::function<QImage(QSize)> overlay) { overlay_ = std::move(overlay); }
 
   // Makes the surface's context current, creating it first; false when there is none.
   bool MakeCurrent();
@@ -68,6 +71,7 @@ class PreviewSurface : public QWindow {
  private:
   // Draws with the renderer chosen at start-up, the context current.
   void Render(bool fast, QSize size);
+  void DrawOverlayOver(QSize size);
   void DrawNextPart();
   // Shows the frame drawn into the window's buffer (its last part drawn from startNs to
   // endNs, all of it in drawnNs).
@@ -83,6 +87,7 @@ class PreviewSurface : public QWindow {
   Parts parts_;
 
   std::function<FrameOptions()> options_;
+  std::function<QImage(QSize)> overlay_;
   std::unique_ptr<QOpenGLContext> context_;
   bool contextFailed_ = false;
   QSize renderedSize_;  // the size the renderer was last told of

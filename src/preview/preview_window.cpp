@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -12,12 +13,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <utility>
 
+#include "generation/world_scale.h"
 #include "preview/prelit_renderer.h"
+#include "preview/preview_overlay.h"
 #include "preview/preview_surface.h"
+#include "preview/shown_tree_box.h"
 
 namespace grove {
 
@@ -42,6 +47,11 @@ QPointer<frmPreview>& OpenWindow() {
 UserInterface*& WindowUi() {
   static UserInterface* ui = nullptr;
   return ui;
+}
+
+ShownTreeScale& Shown() {
+  static ShownTreeScale shown;
+  return shown;
 }
 
 // Window and control geometry is given in twips, converted as the host's other windows are.
@@ -80,6 +90,11 @@ bool UseOpenGL() {
 void SetUseOpenGL(bool useOpenGL) {
   UseOpenGLFlag() = useOpenGL;
   Camera() = StartCamera(useOpenGL);
+  AutoFrame() = true;
+}
+
+const ShownTreeScale& ShownScale() {
+  return Shown();
 }
 
 void SetPreviewHost(PreviewHost host) {
@@ -104,6 +119,10 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   // A native drawing window of its own: the rest of the program paints without OpenGL.
   surface_ = new PreviewSurface;
   surface_->SetOptionSource([this] { return Options(); });
+  surface_->SetOverlaySource([this](QSize size) { return ScaleOverlay(size); });
+  wheelSettle_.setSingleShot(true);
+  wheelSettle_.setInterval(150);
+  connect(&wheelSettle_, &QTimer::timeout, this, [] { RefreshPreview(false); });
   surface_->installEventFilter(this);
   holder_ = QWidget::createWindowContainer(surface_, this);
   holder_->setObjectName("previewSurface");
@@ -194,6 +213,54 @@ void frmPreview::resizeEvent(QResizeEvent* event) {
   if (!UseOpenGL()) MarkDirectXDeviceLost();
   holder_->setGeometry(0, frmSettings->height(), width(),
                        std::max(1, height() - frmSettings->height()));
+  // Until the user moves the camera the tree stays framed, whatever the window's shape.
+  if (AutoFrame() && !Shown().Box.Empty) FrameTree();
+}
+
+Viewport frmPreview::MouseViewport() const {
+  // The surface follows the holder; before it is shown the holder's size is the one to come.
+  const QSize size = surface_->width() > 1 ? surface_->size() : holder_->size();
+  return Viewport{std::max(1, size.width()), std::max(1, size.height())};
+}
+
+void frmPreview::FrameTree() {
+  if (!UseOpenGL() || Shown().Box.Empty) return;
+  Camera() = FramePoints(Camera(), MouseViewport(), Shown().Outline, Shown().Box, FrameMargin);
+  CameraReplaced();
+}
+
+void frmPreview::CameraReplaced() {
+  drag_.Anchor = Camera();
+  panAnchor_ = Camera();
+}
+
+void frmPreview::UserMovedCamera() {
+  AutoFrame() = false;
+}
+
+QImage frmPreview::ScaleOverlay(QSize framePixels) {
+  const ShownTreeScale& shown = Shown();
+  if (!UseOpenGL() || shown.Box.Empty || !(shown.HeightMetres > 0)) return {};
+  const Viewport frame{std::max(1, framePixels.width()), std::max(1, framePixels.height())};
+  const PreviewCamera& camera = Camera();
+  // The ruler lies on the ground below the middle of the tree.
+  const Point3 centre = shown.Box.Centre();
+  double depth = -EyeCoordinates(camera, {centre[0], 0, centre[2]})[2];
+  if (!(depth > 0.1)) depth = DepthOfBox(camera, shown.Box);
+  const double scale = std::max(0.5, devicePixelRatio() * Host().FontScale);
+  const RulerReading reading =
+      ReadRuler(shown.HeightMetres, UnitsPerPixelAt(camera, frame, depth) * shown.MetresPerUnit,
+                std::min(frame.Width * 0.25, 160 * scale));
+  const QString key = QString("%1|%2|%3|%4")
+                          .arg(QString::fromStdString(reading.Height))
+                          .arg(std::lround(reading.StepPixels))
+                          .arg(QString::fromStdString(reading.StepText))
+                          .arg(scale);
+  if (key != overlayKey_) {
+    overlay_ = PaintRulerOverlay(reading, scale);
+    overlayKey_ = key;
+  }
+  return overlay_;
 }
 
 void frmPreview::closeEvent(QCloseEvent* event) {
@@ -217,37 +284,80 @@ void frmPreview::Unload(bool savePlacement) {
 }
 
 bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == surface_ && SurfaceMouse(event)) return true;
+  if (watched == surface_ && (SurfaceMouse(event) || SurfaceWheel(event))) return true;
   return QWidget::eventFilter(watched, event);
+}
+
+bool frmPreview::SurfaceWheel(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // F frames the tree while the drawing surface has the keyboard.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F || key->modifiers() != Qt::NoModifier) return false;
+    FramePreviewTree();
+    return true;
+  }
+  if (event->type() != QEvent::Wheel || !UseOpenGL()) return false;
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  const double notches = wheel->angleDelta().y() / 120.0;
+  if (notches == 0) return true;
+  const QPointF p = wheel->position();
+  ZoomTowardPixel(Camera(), MouseViewport(), p.x(), p.y(), WheelFactor(notches),
+                  LimitsFor(Shown().Box));
+  drag_.Anchor = Camera();
+  UserMovedCamera();
+  RefreshPreview(true);
+  wheelSettle_.start();
+  return true;
 }
 
 bool frmPreview::SurfaceMouse(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint p = mouse->position().toPoint();
       if (mouse->button() == Qt::LeftButton) {
-        const QPoint p = mouse->position().toPoint();
         DragMouseDown(drag_, Camera(), p.x(), p.y());
-        if (!pointerSet_) {
-          QApplication::setOverrideCursor(Qt::SizeAllCursor);
-          pointerSet_ = true;
-        }
+      } else if (mouse->button() == Qt::MiddleButton && UseOpenGL()) {
+        panning_ = true;
+        panFrom_ = p;
+        panAnchor_ = Camera();
+        panDepth_ = DepthOfBox(panAnchor_, Shown().Box);
+      } else {
+        return true;
+      }
+      if (!pointerSet_) {
+        QApplication::setOverrideCursor(Qt::SizeAllCursor);
+        pointerSet_ = true;
       }
       return true;
     }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint p = mouse->position().toPoint();
+      if (panning_ && (mouse->buttons() & Qt::MiddleButton)) {
+        PanByPixels(Camera(), panAnchor_, MouseViewport(), p.x() - panFrom_.x(),
+                    p.y() - panFrom_.y(), panDepth_, LimitsFor(Shown().Box));
+        UserMovedCamera();
+        RefreshPreview(true);
+        return true;
+      }
+      // The drags that move and raise the view go as far as suits the tree.
+      const DragScale scale =
+          UseOpenGL() ? DragScaleFor(drag_.Anchor, MouseViewport(), Shown().Box) : DragScale{};
       const DragResult result =
           DragMouseMove(drag_, Camera(), p.x(), p.y(), mouse->buttons() & Qt::LeftButton,
-                        ModifierCode(mouse->modifiers()));
-      if (result == DragResult::Moved) RefreshPreview(true);
+                        ModifierCode(mouse->modifiers()), scale);
+      if (result == DragResult::Moved) {
+        UserMovedCamera();
+        RefreshPreview(true);
+      }
       return true;
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       QPointer<frmPreview> self(this);
       drag_.Dragging = false;
+      if (mouse->button() == Qt::MiddleButton) panning_ = false;
       if (mouse->button() == Qt::RightButton) {
         QMessageBox box(QMessageBox::Information, PreviewControlsTitle, PreviewControlsText,
                         QMessageBox::Ok, this);
@@ -333,6 +443,42 @@ void StepFastDrawBelowTheTop(const Tree& tree) {
 
 }  // namespace
 
+namespace {
+
+// After a build: what the window shows now, and the camera framed on it until the user
+// moves the camera.
+void NoteShownTree(const Tree& tree) {
+  const bool skin =
+      UseOpenGL() ? PreviewBranchKind() == PreviewPartKind::Mesh : PrelitPreviewModel().MeshBuilt;
+  const bool leaves = UseOpenGL() && OpenGLPreview().LeavesShown;
+  ShownTreeScale& shown = Shown();
+  Outline outline = ShownTreeOutline(tree, skin, leaves || (!UseOpenGL() && tree.LeafCount() > 0));
+  shown.Box = outline.Box;
+  shown.Outline = std::move(outline.Corners);
+  shown.HeightMetres = tree.TreeHeight;
+  const double unitsPerMetre = SkeletonUnitsPerMetre(tree);
+  shown.MetresPerUnit = unitsPerMetre > 0 ? 1 / unitsPerMetre : 0;
+  if (frmPreview* window = PreviewWindow(); window && AutoFrame()) window->FrameTree();
+}
+
+}  // namespace
+
+void FramePreviewTree() {
+  frmPreview* window = PreviewWindow();
+  if (!window || !UseOpenGL() || Shown().Box.Empty) return;
+  window->FrameTree();
+  RefreshPreview(false);
+}
+
+void ResetPreviewView() {
+  Camera() = StartCamera(UseOpenGL());
+  AutoFrame() = true;
+  if (frmPreview* window = PreviewWindow()) {
+    window->CameraReplaced();
+    RefreshPreview(false);
+  }
+}
+
 double PreviewFullFrameSeconds() {
   frmPreview* window = PreviewWindow();
   return window ? window->Surface()->FullFrameSeconds() : 0;
@@ -346,6 +492,7 @@ void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geome
   if (!PreviewOpen()) return;
   ShowPreviewGeometry(tree, geometry);
   if (stage == 0) StepFastDrawBelowTheTop(tree);
+  NoteShownTree(tree);
   DrawPreviewInParts(fast);
 }
 
@@ -370,6 +517,7 @@ void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
     }
   }
   if (stage == 0) StepFastDrawBelowTheTop(tree);
+  NoteShownTree(tree);
   DrawPreviewInParts(fast);
 }
 
@@ -406,6 +554,7 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   const bool opening = !PreviewOpen();
   if (opening) OpenPreviewWindow(tree, ui);
   if (btnIndex == 0) StepFastDrawBelowTheTop(tree);
+  NoteShownTree(tree);
   // A window that has just opened draws the new model when it first paints.
   if (!opening) RefreshPreview(false);
 }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "model/tree.h"
 #include "model/user_interface.h"
+#include "preview/camera_steering.h"
 #include "preview/gl_preview.h"
 #include "preview/preview_camera.h"
 
@@ -73,6 +75,16 @@ class frmPreview : public QWidget {
   void SetBackColour(int32_t colour);
   const CameraDrag& Drag() const { return drag_; }
 
+  // The drawing area as the mouse sees it (device-independent pixels).
+  Viewport MouseViewport() const;
+  // Frame Tree: the whole shown tree in the view, as large as it fits with a small margin.
+  void FrameTree();
+  // The camera was set anew from outside a drag: drags start from it.
+  void CameraReplaced();
+  // The picture of the tree's height and ground ruler for a frame of this size in pixels
+  // (null while no tree is shown).
+  QImage ScaleOverlay(QSize framePixels);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -85,11 +97,24 @@ class frmPreview : public QWidget {
 
   // The mouse over the drawing surface: the camera drags and the right-click box.
   bool SurfaceMouse(QEvent* event);
+  // The wheel zooms toward the pointer; the middle button pans.
+  bool SurfaceWheel(QEvent* event);
+  void UserMovedCamera();
 
   PreviewSurface* surface_ = nullptr;
   QWidget* holder_ = nullptr;
   int32_t backColour_ = 0;
   CameraDrag drag_;
+  // A middle-button pan: where it began, the camera then and the tree's depth.
+  bool panning_ = false;
+  QPoint panFrom_;
+  PreviewCamera panAnchor_;
+  double panDepth_ = 1;
+  // The full frame once the wheel has rested.
+  QTimer wheelSettle_;
+  // The last overlay painted, kept while its reading stays.
+  QImage overlay_;
+  QString overlayKey_;
   bool unloaded_ = false;
   bool pointerSet_ = false;
 };
@@ -129,6 +154,25 @@ double PreviewFullFrameSeconds();
 // The drawing surface of the open window, opening the window first when a tree is given;
 // null when there is no window to draw on.
 PreviewSurface* PreviewSurfaceForDrawing(Tree* tree, UserInterface* ui);
+
+// What the preview shows now, for framing and for the scale in its corner: the box around
+// it (model units), the tree's height and the metres one model unit stands for.
+struct ShownTreeScale {
+  Box3 Box;
+  std::vector<Point3> Outline;  // the corners of the grid cells the tree takes up
+  double HeightMetres = 0;
+  double MetresPerUnit = 0;
+};
+const ShownTreeScale& ShownScale();
+
+// The margin Frame Tree leaves on every side, a fraction of the width and of the height.
+inline constexpr double FrameMargin = 0.05;
+
+// View > Frame Tree and the F key: frames the tree in the open window (the renderer with
+// display lists only). View > Reset View: the start camera, and each new build frames the
+// tree again.
+void FramePreviewTree();
+void ResetPreviewView();
 
 // The text of the box a right click shows.
 inline constexpr const char* PreviewControlsTitle = "3D Preview Controls";

@@ -79,7 +79,10 @@ class DesktopShell : public testing::Test {
     });
     QObject::connect(bar, &QProgressBar::valueChanged, main.get(), [this] { ++barMoves; });
     ResetPreview();
+    // These tests look at what the renderer draws from the start camera; framing the tree
+    // is tested through the main window.
     Camera() = StartCamera(true);
+    AutoFrame() = false;
   }
   void TearDown() override {
     ResetPreview();

@@ -52,9 +52,11 @@ class PreviewPictures : public testing::TestWithParam<const char*> {
       return request.buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard
                                                             : QMessageBox::Ok;
     });
-    Camera() = StartCamera(true);
     main = desktop::StartProgram(tree);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    // The pictures are drawn from the start camera; framing is tested through the main window.
+    Camera() = StartCamera(true);
+    AutoFrame() = false;
   }
   void TearDown() override {
     ResetPreview();
@@ -116,6 +118,8 @@ TEST_P(PreviewPictures, EveryStageAndFastDrawLevelAsTheDisplayListsDrewIt) {
     main->Controller()->findChild<QPushButton*>(QString("btnPreview%1").arg(stage.button))->click();
     window = PreviewWindow();
     ASSERT_NE(window, nullptr);
+    // The renderer's own picture: without the scale laid over its corner.
+    window->Surface()->SetOverlaySource({});
     stage.reference();
     referenceFrame(false);
     PreviewSurface* surface = window->Surface();

@@ -22,6 +22,7 @@ class PreviewWindowTest : public testing::Test {
   void SetUp() override {
     ResetPreview();
     Camera() = StartCamera(true);
+    AutoFrame() = false;  // the drags start from the start camera
     tree = test::MakePreviewTestTree();
     ClickPreviewButton(tree, ui, 0);
     ASSERT_TRUE(PreviewOpen());
@@ -48,18 +49,24 @@ TEST_F(PreviewWindowTest, LeftDragTurnsAndShiftMidDragOnlyReanchors) {
   Mouse(QEvent::MouseMove, 140, 120, Qt::NoButton, Qt::LeftButton);
   EXPECT_FLOAT_EQ(Camera().Yaw, -20);
   EXPECT_FLOAT_EQ(Camera().Pitch, 25);
-  // Shift pressed: no jump on the first move, then Distance follows the mouse.
+  // Shift pressed: no jump on the first move, then Distance follows the mouse, at a speed
+  // that suits the tree's size.
   Mouse(QEvent::MouseMove, 150, 130, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
   EXPECT_FLOAT_EQ(Camera().Distance, 2);
   Mouse(QEvent::MouseMove, 150, 150, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-  EXPECT_FLOAT_EQ(Camera().Distance, 4);
+  const float in =
+      2 + 20 * DragScaleFor(window->Drag().Anchor, window->MouseViewport(), ShownScale().Box)
+                   .DistancePerPixel;
+  EXPECT_GT(in, 2.01f);
+  EXPECT_LT(in, 3.0f);
+  EXPECT_FLOAT_EQ(Camera().Distance, in);
   EXPECT_FLOAT_EQ(Camera().Yaw, -20);
   // Alt with Shift: nothing changes.
   Mouse(QEvent::MouseMove, 150, 150, Qt::NoButton, Qt::LeftButton,
         Qt::ShiftModifier | Qt::AltModifier);
   Mouse(QEvent::MouseMove, 150, 190, Qt::NoButton, Qt::LeftButton,
         Qt::ShiftModifier | Qt::AltModifier);
-  EXPECT_FLOAT_EQ(Camera().Distance, 4);
+  EXPECT_FLOAT_EQ(Camera().Distance, in);
   EXPECT_FLOAT_EQ(Camera().Zoom, 1.1f);
   Mouse(QEvent::MouseButtonRelease, 150, 190, Qt::LeftButton, Qt::NoButton,
         Qt::ShiftModifier | Qt::AltModifier);
@@ -67,7 +74,7 @@ TEST_F(PreviewWindowTest, LeftDragTurnsAndShiftMidDragOnlyReanchors) {
   EXPECT_EQ(window->Drag().Anchor, Camera());
   // Moves without a button change nothing.
   Mouse(QEvent::MouseMove, 10, 10, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier | Qt::AltModifier);
-  EXPECT_FLOAT_EQ(Camera().Distance, 4);
+  EXPECT_FLOAT_EQ(Camera().Distance, in);
 }
 
 TEST_F(PreviewWindowTest, RightClickShowsTheControlsBoxAndStartsNoDrag) {
