@@ -79,7 +79,11 @@ EngineMesh LeafFans(const Tree& tree) {
 EngineMesh LeafCards(const Tree& tree, double keep) {
   EngineMesh mesh;
   keep = std::clamp(keep, 1e-6, 1.0);
-  const double grow = 1 / std::sqrt(keep);
+  // A kept card stands for the leaves left out around it, but those overlapped it and each
+  // other: growing it by their whole area (1 / sqrt(keep) each way) covers well beyond the
+  // outline they made, most of all round the edge of a clump. The fourth root keeps the
+  // outline closest where each level is first shown.
+  const double grow = std::pow(keep, -0.25);
   const double scale = FileScale(tree);
   const double unitsPerMillimetre = SkeletonUnitsPerMetre(tree) / 1000;
   double share = 1 - keep;  // the first shown leaf is always kept

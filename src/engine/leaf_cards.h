@@ -1,6 +1,6 @@
 // Leaves for real-time engines: the full leaf fans, or each leaf as one card (two triangles
 // over the leaf's outline, the outline cut out by the texture's alpha), thinned where a level
-// has room for fewer, the kept cards grown so that the leaf area stays the same.
+// has room for fewer, the kept cards grown to make up for part of the leaves left out.
 #pragma once
 
 #include <array>
@@ -19,7 +19,8 @@ EngineMesh LeafFans(const Tree& tree);
 int64_t ShownLeafCount(const Tree& tree);
 
 // One card per kept leaf: a share `keep` (0..1] of the leaves, spread evenly through them in
-// record order, each grown about its centre by 1 / sqrt(keep). Corners in the order (stalk
+// record order, each grown about its centre by keep^(-1/4) (half of what would keep the leaf
+// area: the leaves left out overlapped the kept ones). Corners in the order (stalk
 // left, stalk right, tip right, tip left); texture coordinates those of the outline.
 EngineMesh LeafCards(const Tree& tree, double keep);
 

@@ -6,8 +6,9 @@
 // step halves the tree's size on screen and so quarters its pixels, and the triangles follow
 // the pixels. Every level is built for the pixel size where it is first shown: twigs thinner
 // than a pixel are dropped whole, the bark simplified within a pixel, the leaves turned into
-// cards, thinned (the kept cards grown to keep the leaf area) and, where fewer than a third
-// of them would be left, gathered into cluster cards with pictures of their own leaves.
+// cards, thinned (the kept cards grown to make up for part of those left out) and, where
+// fewer than a third of them would be left, gathered into cluster cards with pictures of
+// their own leaves.
 #pragma once
 
 #include <array>

@@ -152,7 +152,7 @@ TEST(EngineLevels, BarkDropsThinTwigsWholeAndKeepsTheStemBase) {
   EXPECT_GT(stems, 0);
 }
 
-TEST(EngineLevels, LeafCardsLieOnTheLeafAndKeepTheLeafAreaWhenThinned) {
+TEST(EngineLevels, LeafCardsLieOnTheLeafAndGrowWhenThinned) {
   const Tree tree = DefaultTree();
   const int64_t shown = ShownLeafCount(tree);
   ASSERT_GT(shown, 100);
@@ -191,7 +191,8 @@ TEST(EngineLevels, LeafCardsLieOnTheLeafAndKeepTheLeafAreaWhenThinned) {
     const EngineMesh thin = LeafCards(tree, keep);
     EXPECT_NEAR(static_cast<double>(thin.Triangles()), 2 * keep * static_cast<double>(shown), 2)
         << keep;
-    EXPECT_NEAR(area(thin) / area(all), 1.0, 0.05) << keep;
+    // each kept card grown by keep^(-1/4) each way: the area falls to sqrt(keep)
+    EXPECT_NEAR(area(thin) / area(all), std::sqrt(keep), 0.05) << keep;
   }
 }
 
