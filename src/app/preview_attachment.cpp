@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/program_art.h"
 #include "app/program_identity.h"
+#include "app/settings_store.h"
 #include "app/twips.h"
 #include "app/window_placement.h"
 #include "app/window_ports.h"
@@ -139,6 +140,8 @@ void AttachPreview(desktop::FrmMain& main) {
                                  true);
   };
   host.BoxTitle = desktop::ProgramTitle;
+  host.LoadWind = [] { return desktop::ReadPreviewWind(); };
+  host.SaveWind = [](const PreviewWindSettings& wind) { desktop::WritePreviewWind(wind); };
   AttachedHost() = std::move(host);
   UpdatePreviewScale();
   main.SetPreview(std::make_unique<PreviewWindowPort>(main));

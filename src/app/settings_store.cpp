@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <charconv>
+
 #include "app/program_identity.h"
 #include "model/work_threads.h"
 
@@ -60,6 +62,39 @@ bool ReadLiveRegeneration() {
 
 void WriteLiveRegeneration(bool live) {
   WriteStoreValue(ProgramTitle, PlacementSection, "LiveRegeneration", live ? "1" : "0");
+}
+
+namespace {
+
+// A whole number in lo..hi, or `fallback` when the text is anything else.
+int NumberIn(const std::string& text, int lo, int hi, int fallback) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || value < lo || value > hi) return fallback;
+  return value;
+}
+
+}  // namespace
+
+PreviewWindSettings ReadPreviewWind() {
+  PreviewWindSettings wind;
+  wind.On = ReadStoreValue(ProgramTitle, PlacementSection, "PreviewWind", "0") == "1";
+  wind.Strength =
+      NumberIn(ReadStoreValue(ProgramTitle, PlacementSection, "PreviewWindStrength", ""), 0,
+               WindStrengthMax, wind.Strength);
+  wind.Direction =
+      NumberIn(ReadStoreValue(ProgramTitle, PlacementSection, "PreviewWindDirection", ""), 0, 359,
+               wind.Direction);
+  return wind;
+}
+
+void WritePreviewWind(const PreviewWindSettings& wind) {
+  WriteStoreValue(ProgramTitle, PlacementSection, "PreviewWind", wind.On ? "1" : "0");
+  WriteStoreValue(ProgramTitle, PlacementSection, "PreviewWindStrength",
+                  std::to_string(wind.Strength));
+  WriteStoreValue(ProgramTitle, PlacementSection, "PreviewWindDirection",
+                  std::to_string(wind.Direction));
 }
 
 }  // namespace grove::desktop

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "preview/preview_wind.h"
+
 namespace grove::desktop {
 
 inline constexpr const char* SettingsOrganisation = "Verdanix";
@@ -30,5 +32,11 @@ void WriteThreadSetting(int threads);
 // while the key is missing or holds anything else.
 bool ReadLiveRegeneration();
 void WriteLiveRegeneration(bool live);
+
+// The preview's Wind controls: "GrvSettings" / "PreviewWind" ("1" on; off otherwise),
+// "PreviewWindStrength" (0..100) and "PreviewWindDirection" (0..359 degrees); a missing or
+// unreadable number keeps its default (50, 0).
+PreviewWindSettings ReadPreviewWind();
+void WritePreviewWind(const PreviewWindSettings& wind);
 
 }  // namespace grove::desktop

@@ -9,9 +9,11 @@
 
 #include "engine/engine_materials.h"
 #include "engine/level_chain.h"
+#include "engine/level_wind.h"
 #include "engine/picture_files.h"
 #include "export/export_file.h"
 #include "export/gltf_text.h"
+#include "export/gltf_wind.h"
 #include "export/mesh_walk.h"
 #include "model/number_format.h"
 #include "treefile/file_access.h"
@@ -22,6 +24,13 @@ namespace {
 
 constexpr int TrunkSlot = 0;
 constexpr int LeafSlot = 4;
+
+// A mesh of a level with its material and its vertices' wind data.
+struct Part {
+  const EngineMesh* Mesh;
+  int Material;
+  std::vector<WindVertex> Wind;
+};
 
 // The document and its one buffer, built in memory.
 class Builder {
@@ -61,7 +70,10 @@ class Builder {
   // A primitive of the mesh; none for an empty mesh.
   // Upright cards (the impostor's) get tangents along their picture's x: the card's normal
   // turned a quarter about the vertical, for the normal picture.
-  bool Primitive(const EngineMesh& mesh, int material, bool cardTangents, tinygltf::Mesh& into) {
+  // Every primitive carries the wind data (export/gltf_wind.h) with the leaf phase, so that
+  // one vertex program reads every level; `scale` takes pivots to metres.
+  bool Primitive(const Part& part, double scale, bool cardTangents, tinygltf::Mesh& into) {
+    const EngineMesh& mesh = *part.Mesh;
     if (mesh.Empty()) return false;
     const std::string_view vertices(reinterpret_cast<const char*>(mesh.Vertices.data()),
                                     mesh.Vertices.size() * sizeof(EngineVertex));
@@ -89,6 +101,11 @@ class Builder {
       p.attributes["TANGENT"] =
           Accessor(tv, 0, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, n);
     }
+    std::string wind(n * GltfLeafWindBytes, '\0');
+    for (std::size_t v = 0; v < n; ++v)
+      PutGltfWind(&wind[v * GltfLeafWindBytes], part.Wind[v], scale);
+    AddGltfWindAttributes(model_, p, View(wind, TINYGLTF_TARGET_ARRAY_BUFFER, GltfLeafWindBytes), 0,
+                          n, true);
     const bool wide = n > 65535;
     std::string indices;
     if (wide) {
@@ -101,16 +118,16 @@ class Builder {
     p.indices = Accessor(
         iv, 0, wide ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
         TINYGLTF_TYPE_SCALAR, mesh.Indices.size());
-    p.material = material;
+    p.material = part.Material;
     into.primitives.push_back(p);
     return true;
   }
 
-  int Mesh(const std::string& name, std::vector<std::pair<const EngineMesh*, int>> parts,
+  int Mesh(const std::string& name, const std::vector<Part>& parts, double scale,
            bool cardTangents = false) {
     tinygltf::Mesh m;
     m.name = name;
-    for (const auto& [mesh, material] : parts) Primitive(*mesh, material, cardTangents, m);
+    for (const Part& part : parts) Primitive(part, scale, cardTangents, m);
     if (m.primitives.empty()) return -1;
     model_.meshes.push_back(m);
     return static_cast<int>(model_.meshes.size()) - 1;
@@ -235,8 +252,8 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   // The files are checked before anything is drawn or written. A ".gltf" file and its ".bin"
   // file are put in place together, the ".gltf" file last.
   OutputSet set;
-  std::unique_ptr<ExportFile> main = binary ? std::make_unique<ExportFile>(path)
-                                            : std::make_unique<ExportFile>(set, path, true);
+  std::unique_ptr<ExportFile> main =
+      binary ? std::make_unique<ExportFile>(path) : std::make_unique<ExportFile>(set, path, true);
   const Variation& variation = tree.Variations[static_cast<std::size_t>(options.Variation)];
 
   ui.SetProgress(0, "Building Levels of Detail...");
@@ -244,9 +261,11 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   const EngineMaterials materials = LoadEngineMaterials(tree, options.Variation, notes);
   LevelChain chain;
   std::string error;
+  const double scale = FileScale(tree);
   if (!BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain, error))
     throw ExportError(path, error);
   ui.SetProgress(50, "Exporting Levels of Detail...");
+  const ChainWind wind = MeasureChainWind(tree);
 
   Builder doc;
   const std::string name =
@@ -294,29 +313,34 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   for (int k = 0; k < MeshLevels; ++k) {
     const EngineLevel& level = chain.Levels[static_cast<std::size_t>(k)];
     const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
-    std::vector<std::pair<const EngineMesh*, int>> parts;
-    if (!level.Bark.Empty()) parts.emplace_back(&level.Bark, bark());
+    std::vector<Part> parts;
+    if (!level.Bark.Empty())
+      parts.push_back({&level.Bark, bark(), MeshWind(tree, wind, level.Bark, false)});
+    const auto foliagePart = [&](int material) {
+      parts.push_back(
+          {&level.Foliage, material,
+           MeshWind(tree, wind, level.Foliage, level.Form == FoliageForm::Cards, level.Clusters)});
+    };
     std::string foliage;
     switch (level.Form) {
       case FoliageForm::Fans:
-        parts.emplace_back(&level.Foliage, leaves());
+        foliagePart(leaves());
         foliage = "leaves";
         break;
       case FoliageForm::Cards:
-        parts.emplace_back(&level.Foliage, cards());
+        foliagePart(cards());
         foliage = "leaf cards";
         break;
       case FoliageForm::Clusters:
-        parts.emplace_back(
-            &level.Foliage,
-            doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
-                         doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true, true));
+        foliagePart(doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
+                                 doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true,
+                                 true));
         foliage = "cluster cards";
         break;
       case FoliageForm::None:
         break;
     }
-    levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts)));
+    levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts, scale)));
     ui.NewMessage(
         "LOD" + std::to_string(k) + ": " + Grouped(level.Triangles()) + " triangles (bark " +
             Grouped(level.Bark.Triangles()) +
@@ -347,9 +371,13 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
     flat.Shininess = 0;
     const int material = doc.Material(name + "_Impostor", flat, colour, false, true, normals);
     const std::string levelName = tree.TreeName + "_LOD" + std::to_string(MeshLevels);
-    const int node = doc.Node(levelName, doc.Mesh(levelName, {{&imp.Crossed, material}}, true));
-    const int billboard =
-        doc.Mesh(tree.TreeName + "_Impostor_Card", {{&imp.Billboard, material}}, true);
+    const int node = doc.Node(
+        levelName,
+        doc.Mesh(levelName, {{&imp.Crossed, material, MeshWind(tree, wind, imp.Crossed, false)}},
+                 scale, true));
+    const int billboard = doc.Mesh(
+        tree.TreeName + "_Impostor_Card",
+        {{&imp.Billboard, material, MeshWind(tree, wind, imp.Billboard, false)}}, scale, true);
     tinygltf::Value::Object atlas;
     atlas["views"] = tinygltf::Value(ImpostorViews);
     atlas["columns"] = tinygltf::Value(ImpostorColumns);

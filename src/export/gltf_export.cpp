@@ -140,24 +140,8 @@ class Document {
     // The wind data (engine/wind_data.h): the colour holds leaf flutter, branch phase and
     // branch sway; the main bend and the leaves' own phase are attributes of their own, so
     // that no viewer reads them as the colour's alpha.
-    const std::size_t wind = mesh.WindOffset();
-    p.attributes["COLOR_0"] =
-        Accessor(views.Vertices, wind + GltfWindColourOffset, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
-    p.attributes["_WIND_PIVOT"] =
-        Accessor(views.Vertices, wind + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                 TINYGLTF_TYPE_VEC3, vertices);
-    p.attributes["_WIND_DIR"] =
-        Accessor(views.Vertices, wind + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
-                 TINYGLTF_TYPE_VEC3, vertices, nullptr, true);
-    p.attributes["_WIND_MAIN_BEND"] =
-        Accessor(views.Vertices, wind + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                 TINYGLTF_TYPE_SCALAR, vertices);
-    if (mesh.HasLeafPhase) {
-      p.attributes["_WIND_LEAF_PHASE"] =
-          Accessor(views.Vertices, wind + GltfWindLeafPhaseOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                   TINYGLTF_TYPE_SCALAR, vertices);
-    }
+    AddGltfWindAttributes(model_, p, views.Vertices, mesh.WindOffset(),
+                          static_cast<std::size_t>(vertices), mesh.HasLeafPhase);
     p.indices = Accessor(views.Indices, 0,
                          mesh.WideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
                                           : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
@@ -527,8 +511,8 @@ bool OutputGLTFFileTo(Tree& tree, UserInterface& ui, const std::string& path,
     ui.ShowWarning("Cannot export: the tree has no such colour variation.");
     return false;
   }
-  return WriteReportingFailures(
-      ui, ModuleName, path, [&] { return ExportEngineLevels(tree, ui, path, options); });
+  return WriteReportingFailures(ui, ModuleName, path,
+                                [&] { return ExportEngineLevels(tree, ui, path, options); });
 }
 
 bool OutputGLTFTreesTo(std::span<const GltfTree> trees, UserInterface& ui, const std::string& path,

@@ -8,6 +8,7 @@
 #include "engine/bark_layout.h"
 #include "engine/engine_frame.h"
 #include "engine/surface_normals.h"
+#include "export/gltf_wind.h"
 #include "export/mesh_walk.h"
 #include "export/piece_walk.h"
 
@@ -28,15 +29,6 @@ void Place(GltfMeshLayout& mesh, std::size_t at) {
       Align4(mesh.Indices + 3 * static_cast<std::size_t>(mesh.Triangles) * mesh.IndexBytes());
 }
 
-// A weight or phase in 0..1 as a normalised unsigned byte.
-unsigned char WindByte(float value) {
-  return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-// A unit vector's component as a normalised signed byte.
-signed char DirectionByte(float value) {
-  return static_cast<signed char>(std::lround(std::clamp(value, -1.0f, 1.0f) * 127.0f));
-}
-
 // One vertex as the file holds it: position, normal, (with UVs) the texture coordinate, and
 // the wind data, which is set once for the vertices that share it (a ring, a leaf).
 class VertexRecord {
@@ -44,23 +36,8 @@ class VertexRecord {
   explicit VertexRecord(const GltfMeshLayout& mesh)
       : uv_(mesh.HasUV), wind_(mesh.WindOffset()), stride_(mesh.Stride()) {}
 
-  void SetWind(const WindVertex& w, double scale) {
-    char* at = bytes_ + wind_;
-    SetFlutter(w.Flutter);
-    at[GltfWindColourOffset + 1] = static_cast<char>(WindByte(w.BranchPhase));
-    at[GltfWindColourOffset + 2] = static_cast<char>(WindByte(w.BranchSway));
-    float pivot[3], direction[3];
-    EnginePoint(w.Pivot, scale, pivot);
-    EngineDirection(w.Direction, direction);
-    std::memcpy(at + GltfWindPivotOffset, pivot, sizeof pivot);
-    for (int i = 0; i < 3; ++i)
-      at[GltfWindDirectionOffset + i] = static_cast<char>(DirectionByte(direction[i]));
-    std::memcpy(at + GltfWindMainBendOffset, &w.MainBend, sizeof(float));
-    std::memcpy(at + GltfWindLeafPhaseOffset, &w.LeafPhase, sizeof(float));
-  }
-  void SetFlutter(float flutter) {
-    bytes_[wind_ + GltfWindColourOffset] = static_cast<char>(WindByte(flutter));
-  }
+  void SetWind(const WindVertex& w, double scale) { PutGltfWind(bytes_ + wind_, w, scale); }
+  void SetFlutter(float flutter) { PutGltfFlutter(bytes_ + wind_, flutter); }
 
   // glTF's V runs downwards.
   template <class Sink>

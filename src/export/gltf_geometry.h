@@ -15,6 +15,7 @@
 
 #include "engine/wind_data.h"
 #include "export/export_file.h"
+#include "export/gltf_wind.h"
 #include "model/tree.h"
 #include "model/user_interface.h"
 
@@ -28,19 +29,8 @@ struct GltfBounds {
   void Add(const GltfBounds& other);
 };
 
-// The wind data that follows the texture coordinate (or the normal, without one) in every
-// vertex, at these offsets from its start: the colour (flutter, phase and sway as unsigned
-// normalised bytes, and a byte of padding), the pivot in file space (three floats), the unit
-// direction (three signed normalised bytes and a byte of padding), the main bend (a float),
-// and on the leaves the leaf phase (a float).
-inline constexpr std::size_t GltfWindColourOffset = 0;
-inline constexpr std::size_t GltfWindPivotOffset = 4;
-inline constexpr std::size_t GltfWindDirectionOffset = 16;
-inline constexpr std::size_t GltfWindMainBendOffset = 20;
-inline constexpr std::size_t GltfWindLeafPhaseOffset = 24;
-inline constexpr std::size_t GltfBarkWindBytes = 24;
-inline constexpr std::size_t GltfLeafWindBytes = 28;
-
+// The wind record (export/gltf_wind.h) follows the texture coordinate (or the normal,
+// without one) in every vertex; the bark's stops before the leaf phase.
 // One mesh's arrays in the buffer: the interleaved vertices (three floats of position, three
 // of normal, two of texture coordinate when the mesh has them, then the wind data), then the
 // triangle indices (32-bit when the mesh has more than 65,535 vertices), padded to four bytes.

@@ -748,6 +748,22 @@ constexpr ControlHelp Table[] = {
      "Return the preview to its start camera; new builds frame the tree again",
      "Puts the camera back where it stood when the program started and lets each new build "
      "frame the tree again, as it did before you moved the camera."},
+    {Preview, "preview", "tckWind", "", "Wind",
+     "Let the tree sway and its leaves flutter in the wind",
+     "Moves the tree as a wind shader in a game engine moves it, with the same wind data as the "
+     "glTF export: the whole tree leans downwind, each branch swings about the point where it "
+     "leaves its parent, and each leaf flutters from its stalk. The trunk's foot stays still. "
+     "The preview draws frame after frame while the box is ticked, and none while it is not. "
+     "The OpenGL renderer only; the box is kept for the next start."},
+    {Preview, "preview", "sldWindStrength", "lblWindStrength",
+     "Strength:", "How hard the wind blows: the middle is a fresh breeze, the right end a gale",
+     "How far the tree leans, the branches swing and the leaves flutter: nothing at the left "
+     "end, a fresh breeze in the middle (the tips lean some 3 % of the tree's height), twice "
+     "that at the right end."},
+    {Preview, "preview", "sldWindDirection", "lblWindDirection", "Direction:",
+     "Which way the wind blows, turning round the tree from the red axis to the green one",
+     "The way the wind blows, in degrees round the tree: 0 along the red (X) axis, 90 along the "
+     "green (Z) axis, and so on round to 359."},
 };
 
 bool HasWord(std::string_view words, std::string_view word) {

@@ -1,12 +1,14 @@
 #include "preview/gl_preview.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -34,6 +36,10 @@ struct GpuPart {
   bool Textured = false;  // mesh: a bark picture is loaded; leaves: a leaf picture is
   std::array<float, 3> Plain{1, 1, 1};
   int LeafCount = 0;
+  std::size_t VertexCount = 0;
+  GLuint WindBuffer = 0;  // the vertices' wind data (PreviewWind), when HasWind
+  std::size_t WindBytes = 0;
+  bool HasWind = false;
 
   int BlockSize() const {
     return Kind == PreviewPartKind::None ? 0 : static_cast<int>(Lists.size());
@@ -52,6 +58,14 @@ struct GLPreview {
   int LastWidth = 0;
   int LastHeight = 0;
   PreviewGeometry Fill;  // the arrays of the builds made on the window's thread
+  // The wind: wanted (the window's Wind box), the vertex program that moves the parts, the
+  // tree's size in model units, and the clock the wind's time runs on.
+  bool WindWanted = false;
+  GLuint WindProgram = 0;
+  bool WindProgramFailed = false;
+  double UnitsPerMetre = 1, Height = 1;
+  QElapsedTimer WindClock;
+  double FrameWindTime = 0;  // the time the frame being drawn shows
 };
 
 GLPreview& Module() {
@@ -165,6 +179,22 @@ void FillBuffer(GLenum target, GLuint buffer, std::size_t& room, const void* dat
   gl.glBindBuffer(target, 0);
 }
 
+// The wind data of a part's vertices from the tree it was built from; none when the tree does
+// not match the part.
+void UploadWind(const Tree& tree, GpuPart& gpu) {
+  GLPreview& m = Module();
+  if (tree.TreeHeight > 0 && tree.MaxY > 0) {
+    m.UnitsPerMetre = tree.MaxY / tree.TreeHeight;
+    m.Height = tree.MaxY;
+  }
+  const std::vector<PreviewWind> wind = FillPreviewWind(tree, gpu.Kind, gpu.VertexCount);
+  gpu.HasWind = !wind.empty();
+  if (!gpu.HasWind) return;
+  if (gpu.WindBuffer == 0) Gl().glGenBuffers(1, &gpu.WindBuffer);
+  FillBuffer(GL_ARRAY_BUFFER, gpu.WindBuffer, gpu.WindBytes, wind.data(),
+             wind.size() * sizeof(PreviewWind));
+}
+
 void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
   QOpenGLFunctions& gl = Gl();
   if (gpu.VertexBuffer == 0) gl.glGenBuffers(1, &gpu.VertexBuffer);
@@ -176,7 +206,10 @@ void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
   gpu.Kind = part.Kind;
   gpu.Lists = part.Lists;
   gpu.LeafCount = part.LeafCount;
+  gpu.VertexCount = part.Vertices.size();
   TakeStyle(tree, gpu);
+  gpu.HasWind = false;
+  if (Module().WindWanted) UploadWind(tree, gpu);
 }
 
 void DeletePart(GpuPart& gpu) {
@@ -184,6 +217,7 @@ void DeletePart(GpuPart& gpu) {
     QOpenGLFunctions& gl = Gl();
     if (gpu.VertexBuffer != 0) gl.glDeleteBuffers(1, &gpu.VertexBuffer);
     if (gpu.IndexBuffer != 0) gl.glDeleteBuffers(1, &gpu.IndexBuffer);
+    if (gpu.WindBuffer != 0) gl.glDeleteBuffers(1, &gpu.WindBuffer);
   }
   gpu = {};
 }
@@ -307,6 +341,131 @@ void DrawIndices(PreviewPartKind kind, uint32_t first, uint32_t count) {
                  reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
 }
 
+// The vertex program of the wind: the arithmetic of engine/wind_motion.h on the model's
+// positions, then the fixed pipeline's transform, texture coordinate and lighting (one
+// directional light with the colour as ambient and diffuse material, the scene's ambient),
+// so that a moving tree is lit and textured as a still one; the fragments stay fixed-function.
+constexpr const char* WindVertexProgram = R"(#version 120
+attribute vec4 windWeights;  // main bend, branch sway, branch phase, flutter
+attribute vec4 windPivot;    // pivot, leaf phase
+attribute vec3 windDir;
+uniform vec3 uWind;
+uniform float uStrength, uTime, uBendAmount, uSwayAngle, uFlutterAmount;
+uniform float uBendRate, uSwayRate, uFlutterRate;
+uniform bool uLit, uLight0;
+const float TAU = 6.2831853;
+
+vec3 turn(vec3 v, vec3 axis, float angle) {
+  float c = cos(angle), s = sin(angle);
+  return v * c + cross(axis, v) * s + axis * dot(axis, v) * (1.0 - c);
+}
+
+void main() {
+  vec3 p = gl_Vertex.xyz + gl_Normal * (windWeights.w * uFlutterAmount * uStrength *
+                                        sin(TAU * (uFlutterRate * uTime + windPivot.w)));
+  vec3 across = cross(windDir, uWind);
+  float s = length(across);
+  float angle = windWeights.y * uSwayAngle * uStrength * s *
+                (0.5 + 0.5 * sin(TAU * (uSwayRate * uTime + windWeights.z)));
+  if (s > 1e-6 && angle != 0.0) p = windPivot.xyz + turn(p - windPivot.xyz, across / s, angle);
+  float reach = length(p);
+  vec3 leaned = p + uWind * (windWeights.x * uBendAmount * uStrength *
+                             (0.75 + 0.25 * sin(TAU * uBendRate * uTime)));
+  float leanedReach = length(leaned);
+  if (leanedReach > 0.0) p = leaned * (reach / leanedReach);
+  gl_Position = gl_ModelViewProjectionMatrix * vec4(p, 1.0);
+  gl_TexCoord[0] = gl_MultiTexCoord0;
+  vec4 colour = gl_Color;
+  if (uLit) {
+    vec3 light = gl_LightModel.ambient.rgb;
+    if (uLight0) {
+      vec3 n = normalize(gl_NormalMatrix * gl_Normal);
+      light += gl_LightSource[0].ambient.rgb +
+               gl_LightSource[0].diffuse.rgb *
+                   max(dot(n, normalize(gl_LightSource[0].position.xyz)), 0.0);
+    }
+    colour.rgb = clamp(colour.rgb * light, 0.0, 1.0);
+  }
+  gl_FrontColor = colour;
+  gl_BackColor = colour;
+}
+)";
+
+constexpr GLuint WindWeightsAt = 5, WindPivotAt = 6, WindDirAt = 7;
+
+// The wind's program, built at its first use; 0 when the driver refuses it (the tree then
+// stands still, and the reason goes to the standard error once).
+GLuint WindProgram() {
+  GLPreview& m = Module();
+  if (m.WindProgram != 0 || m.WindProgramFailed) return m.WindProgram;
+  QOpenGLFunctions& gl = Gl();
+  const GLuint shader = gl.glCreateShader(GL_VERTEX_SHADER);
+  const char* text = WindVertexProgram;
+  gl.glShaderSource(shader, 1, &text, nullptr);
+  gl.glCompileShader(shader);
+  const GLuint program = gl.glCreateProgram();
+  gl.glAttachShader(program, shader);
+  gl.glBindAttribLocation(program, WindWeightsAt, "windWeights");
+  gl.glBindAttribLocation(program, WindPivotAt, "windPivot");
+  gl.glBindAttribLocation(program, WindDirAt, "windDir");
+  gl.glLinkProgram(program);
+  gl.glDeleteShader(shader);
+  GLint linked = GL_FALSE;
+  gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    char log[1024] = {};
+    gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "The preview's wind program failed: %s\n", log);
+    gl.glDeleteProgram(program);
+    m.WindProgramFailed = true;
+    return 0;
+  }
+  m.WindProgram = program;
+  return program;
+}
+
+// Moves the part's vertices by its wind data for the draws that follow, when the frame's
+// options ask for wind and the part has it; false otherwise (the part is drawn still).
+bool BindWind(const GpuPart& part, const FrameOptions& options) {
+  GLPreview& m = Module();
+  if (!options.Wind.On || !part.HasWind || !m.WindWanted) return false;
+  const GLuint program = WindProgram();
+  if (program == 0) return false;
+  QOpenGLFunctions& gl = Gl();
+  gl.glUseProgram(program);
+  const WindMotion w = PreviewWindMotion(options.Wind, m.UnitsPerMetre, m.Height);
+  const auto at = [&](const char* name) { return gl.glGetUniformLocation(program, name); };
+  gl.glUniform3f(at("uWind"), static_cast<float>(w.Wind.X), static_cast<float>(w.Wind.Y),
+                 static_cast<float>(w.Wind.Z));
+  const std::pair<const char*, double> values[] = {
+      {"uStrength", w.Strength},           {"uTime", m.FrameWindTime},
+      {"uBendAmount", w.BendAmount},       {"uSwayAngle", w.SwayAngle},
+      {"uFlutterAmount", w.FlutterAmount}, {"uBendRate", w.BendRate},
+      {"uSwayRate", w.SwayRate},           {"uFlutterRate", w.FlutterRate}};
+  for (const auto& [name, value] : values) gl.glUniform1f(at(name), static_cast<float>(value));
+  gl.glUniform1i(at("uLit"), glIsEnabled(GL_LIGHTING) ? 1 : 0);
+  gl.glUniform1i(at("uLight0"), glIsEnabled(GL_LIGHT0) ? 1 : 0);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, part.WindBuffer);
+  const GLsizei stride = sizeof(PreviewWind);
+  gl.glEnableVertexAttribArray(WindWeightsAt);
+  gl.glVertexAttribPointer(WindWeightsAt, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(PreviewWind, Weights)));
+  gl.glEnableVertexAttribArray(WindPivotAt);
+  gl.glVertexAttribPointer(WindPivotAt, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(PreviewWind, Pivot)));
+  gl.glEnableVertexAttribArray(WindDirAt);
+  gl.glVertexAttribPointer(WindDirAt, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(PreviewWind, Direction)));
+  gl.glBindBuffer(GL_ARRAY_BUFFER, part.VertexBuffer);
+  return true;
+}
+
+void UnbindWind() {
+  QOpenGLFunctions& gl = Gl();
+  for (GLuint at : {WindWeightsAt, WindPivotAt, WindDirAt}) gl.glDisableVertexAttribArray(at);
+  gl.glUseProgram(0);
+}
+
 // The branches of a part ended, for a fresh build.
 void UploadBranches(const Tree& tree, const PreviewPart& part) {
   Upload(tree, part, Module().Branches);
@@ -348,6 +507,8 @@ void InitOpenGL(PreviewSurface* surface) {
   m.GridList = 0;
   BuildAxesList();
   BuildGridList();
+  m.WindProgram = 0;
+  m.WindProgramFailed = false;
   m.State.GLReady = true;
   m.State.InitFailed = false;
 }
@@ -404,6 +565,34 @@ void ShowPreviewGeometry(const Tree& tree, const PreviewGeometry& geometry) {
   if (leaves) Upload(tree, geometry.Leaves, m.Leaves);
   m.State.LeavesShown = leaves;
   surface->DoneCurrent();
+}
+
+void ShowPreviewWind(const Tree& tree, bool on) {
+  GLPreview& m = Module();
+  if (on && !m.WindWanted) m.WindClock.start();
+  m.WindWanted = on;
+  if (!m.State.GLReady || m.State.InitFailed || !m.Surface || !m.Surface->ContextUsable() ||
+      !m.Surface->MakeCurrent()) {
+    return;
+  }
+  m.Surface->InterruptParts();
+  for (GpuPart* part : {&m.Branches, &m.Leaves}) {
+    if (on && !part->HasWind) {
+      UploadWind(tree, *part);
+    } else if (!on) {
+      // Off, the wind data goes: nothing of it stays in the way of the still frames.
+      if (part->WindBuffer != 0) Gl().glDeleteBuffers(1, &part->WindBuffer);
+      part->WindBuffer = 0;
+      part->WindBytes = 0;
+      part->HasWind = false;
+    }
+  }
+  m.Surface->DoneCurrent();
+}
+
+double PreviewWindTime() {
+  GLPreview& m = Module();
+  return m.WindWanted && m.WindClock.isValid() ? m.WindClock.nsecsElapsed() * 1e-9 : 0;
 }
 
 void RestylePreview(const Tree& tree) {
@@ -467,6 +656,7 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
     glTranslatef(-c.LookX, -c.LookHeight, -c.LookZ);
     const GLfloat light[] = {10, 20, 0, 0};  // directional, fixed in model space
     glLightfv(GL_LIGHT0, GL_POSITION, light);
+    m.FrameWindTime = PreviewWindTime();
   }
 
   // The frame's draws one after the other, counted in indices; this part draws those from
@@ -487,16 +677,19 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
   if (!lists.Branch.empty()) {
     BranchSetUp(m.Branches.Kind);
     BindPart(m.Branches);
+    const bool wind = BindWind(m.Branches, options);
     for (int k : lists.Branch) {
       if (k == 0) continue;
       const PreviewList& list = m.Branches.Lists[static_cast<std::size_t>(k)];
       ListState(m.Branches, list);
       draw(m.Branches.Kind, list.First, list.Count);
     }
+    if (wind) UnbindWind();
   }
   if (!lists.Leaf.empty()) {
     LeafSetUp(m.Leaves);
     BindPart(m.Leaves);
+    const bool wind = BindWind(m.Leaves, options);
     // The leaf lists lie one after the other and set nothing: neighbours are drawn at once.
     uint32_t first = 0, count = 0;
     for (int k : lists.Leaf) {
@@ -510,6 +703,7 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
       count += list.Count;
     }
     draw(PreviewPartKind::Leaves, first, count);
+    if (wind) UnbindWind();
   }
   UnbindArrays();
   if (position > to) {
@@ -532,6 +726,7 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
 }
 
 void AbortOpenGLFrame() {
+  UnbindWind();
   UnbindArrays();
   glPopMatrix();
 }
@@ -549,12 +744,15 @@ void ReleaseOpenGL() {
     if (m.GridList != 0) glDeleteLists(m.GridList, 1);
     const GLuint textures[2] = {m.BarkTexture, m.LeafTexture};
     glDeleteTextures(2, textures);
+    if (m.WindProgram != 0) Gl().glDeleteProgram(m.WindProgram);
     m.Surface->DoneCurrent();
   }
   // The names die with the context; a reopened window shows what a later build makes.
   m.Branches = {};
   m.Leaves = {};
   m.AxesList = m.GridList = m.BarkTexture = m.LeafTexture = 0;
+  m.WindProgram = 0;
+  m.WindProgramFailed = false;
   m.Surface = nullptr;
   m.State.GLReady = false;
   m.State.InitFailed = false;

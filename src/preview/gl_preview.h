@@ -8,6 +8,7 @@
 #include "model/tree.h"
 #include "model/user_interface.h"
 #include "preview/preview_geometry.h"
+#include "preview/preview_wind.h"
 
 namespace grove {
 
@@ -20,6 +21,7 @@ struct FrameOptions {
   int FastDraw = 4;
   bool Grid = true;
   bool Axes = true;
+  PreviewWindSettings Wind;  // the skin and the leaves move when on (see ShowPreviewWind)
 };
 
 // The three builds, one per generation stage (the controller's Preview 0, 1, 2). Each opens
@@ -41,6 +43,14 @@ PreviewPartKind PreviewBranchKind();
 
 // The model's colours and pictures taken again from the tree, the geometry as it is.
 void RestylePreview(const Tree& tree);
+
+// Readies the wind for the frames: on, the skin and the leaves get their wind data from the
+// tree (which must be the one they were built from) and keep it through later builds; off,
+// it is dropped. A frame moves the parts that have it by the vertex program when its options'
+// Wind is on; the time runs from when the wind came on. Called by the window's Wind box.
+void ShowPreviewWind(const Tree& tree, bool on);
+// The seconds of wind time the next frame shows.
+double PreviewWindTime();
 
 // One frame: fast for redraws during a mouse drag (refused while another frame is drawn).
 void DrawOpenGLPreview(bool fast);

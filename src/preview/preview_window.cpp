@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -174,6 +175,52 @@ frmPreview::frmPreview(Tree& tree) : QWidget(nullptr, PreviewWindowFlags) {
   tckGrid->setObjectName("tckGrid");
   tckAxes->setObjectName("tckAxes");
 
+  // The wind strip: off by default, as the host kept it otherwise.
+  frmWind = new QWidget(this);
+  frmWind->setObjectName("frmWind");
+  frmWind->setAutoFillBackground(true);
+  frmWind->setPalette(strip);
+  frmWind->setFont(small);
+  frmWind->setGeometry(0, Px(240), Px(5175), Px(240));
+  tckWind = MakeCheckBox(frmWind, "Wind", false);
+  tckWind->setGeometry(Px(360), 0, Px(735), Px(240));
+  lblWindStrength = new QLabel("Strength:", frmWind);
+  lblWindStrength->setGeometry(Px(1260), Px(30), Px(735), Px(255));
+  sldWindStrength = new QSlider(Qt::Horizontal, frmWind);
+  sldWindStrength->setGeometry(Px(1980), 0, Px(1215), Px(225));
+  sldWindStrength->setRange(0, WindStrengthMax);
+  sldWindStrength->setPageStep(10);
+  lblWindDirection = new QLabel("Direction:", frmWind);
+  lblWindDirection->setGeometry(Px(3300), Px(30), Px(735), Px(255));
+  sldWindDirection = new QSlider(Qt::Horizontal, frmWind);
+  sldWindDirection->setGeometry(Px(4020), 0, Px(1155), Px(225));
+  sldWindDirection->setRange(0, 359);
+  sldWindDirection->setPageStep(45);
+  tckWind->setObjectName("tckWind");
+  lblWindStrength->setObjectName("lblWindStrength");
+  sldWindStrength->setObjectName("sldWindStrength");
+  lblWindDirection->setObjectName("lblWindDirection");
+  sldWindDirection->setObjectName("sldWindDirection");
+  PreviewWindSettings wind;
+  if (Host().LoadWind) wind = Host().LoadWind();
+  tckWind->setChecked(wind.On);
+  sldWindStrength->setValue(wind.Strength);
+  sldWindDirection->setValue(wind.Direction);
+  tree_ = &tree;
+  windTimer_ = new QTimer(this);
+  windTimer_->setSingleShot(true);
+  windTimer_->setInterval(15);  // at most some 60 frames a second
+  connect(windTimer_, &QTimer::timeout, this, [this] {
+    if (!tckWind->isChecked() || drag_.Dragging || surface_->DrawingInParts()) return;
+    surface_->DrawInParts(false);
+  });
+  connect(surface_, &PreviewSurface::frameSwapped, this, [this] { NextWindFrame(); });
+  connect(tckWind, &QCheckBox::clicked, this, [this] { WindChanged(); });
+  for (QSlider* slider : {sldWindStrength, sldWindDirection})
+    connect(slider, &QSlider::valueChanged, this, [this] { WindChanged(); });
+  ShowPreviewWind(tree, wind.On);
+  frmWind->setEnabled(UseOpenGL());  // the vertex program is the OpenGL renderer's
+
   // Load: the anchor starts at the current camera, the slider reaches the last iteration.
   drag_.Anchor = Camera();
   sldFastDraw->setMaximum(std::max(1, tree.IterationCount));
@@ -192,7 +239,25 @@ FrameOptions frmPreview::Options() const {
   options.FastDraw = sldFastDraw->value();
   options.Grid = tckGrid->isChecked();
   options.Axes = tckAxes->isChecked();
+  options.Wind = WindSettings();
   return options;
+}
+
+PreviewWindSettings frmPreview::WindSettings() const {
+  return {tckWind->isChecked(), sldWindStrength->value(), sldWindDirection->value()};
+}
+
+void frmPreview::WindChanged() {
+  const PreviewWindSettings wind = WindSettings();
+  if (Host().SaveWind) Host().SaveWind(wind);
+  ShowPreviewWind(*tree_, wind.On);
+  if (!wind.On) windTimer_->stop();
+  // Moving or still, the next frame shows the change (and, moving, asks for the next).
+  RefreshPreview(false);
+}
+
+void frmPreview::NextWindFrame() {
+  if (tckWind->isChecked() && UseOpenGL() && !unloaded_) windTimer_->start();
 }
 
 void frmPreview::SetBackColour(int32_t colour) {
@@ -211,8 +276,9 @@ void frmPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   frmSettings->resize(width(), frmSettings->height());
   if (!UseOpenGL()) MarkDirectXDeviceLost();
-  holder_->setGeometry(0, frmSettings->height(), width(),
-                       std::max(1, height() - frmSettings->height()));
+  frmWind->resize(width(), frmWind->height());
+  const int top = frmSettings->height() + frmWind->height();
+  holder_->setGeometry(0, top, width(), std::max(1, height() - top));
   // Until the user moves the camera the tree stays framed, whatever the window's shape.
   if (AutoFrame() && !Shown().Box.Empty) FrameTree();
 }
@@ -280,6 +346,7 @@ void frmPreview::Unload(bool savePlacement) {
     QApplication::restoreOverrideCursor();
     pointerSet_ = false;
   }
+  windTimer_->stop();
   ReleaseOpenGL();
 }
 

@@ -19,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 namespace grove {
 
@@ -41,6 +42,10 @@ struct PreviewHost {
   double PixelsPerTwip = 1.0 / 15;
   double FontScale = 1;
   QString BoxTitle;
+  // Where the Wind controls are kept between runs: read when the window opens, written at
+  // every change. Without them the window starts with the wind off.
+  std::function<PreviewWindSettings()> LoadWind;
+  std::function<void(const PreviewWindSettings&)> SaveWind;
 };
 void SetPreviewHost(PreviewHost host);
 // The title of the preview's message boxes.
@@ -70,6 +75,14 @@ class frmPreview : public QWidget {
   QCheckBox* tckGrid = nullptr;
   QCheckBox* tckAxes = nullptr;
   QWidget* frmSettings = nullptr;
+  // The wind strip below the option strip: the Wind box, its strength and its direction.
+  QWidget* frmWind = nullptr;
+  QCheckBox* tckWind = nullptr;
+  QLabel* lblWindStrength = nullptr;
+  QSlider* sldWindStrength = nullptr;
+  QLabel* lblWindDirection = nullptr;
+  QSlider* sldWindDirection = nullptr;
+  PreviewWindSettings WindSettings() const;
 
   int32_t BackColour() const { return backColour_; }
   void SetBackColour(int32_t colour);
@@ -92,6 +105,11 @@ class frmPreview : public QWidget {
 
  private:
   void btnBackColour_Click();
+  // A Wind control changed: the wind data comes or goes, the setting is kept, and the frames
+  // follow.
+  void WindChanged();
+  // After a frame reached the screen: while the wind is on, the next one is asked for.
+  void NextWindFrame();
   // The unload steps; a window closed normally saves its placement first.
   void Unload(bool savePlacement);
 
@@ -115,6 +133,8 @@ class frmPreview : public QWidget {
   // The last overlay painted, kept while its reading stays.
   QImage overlay_;
   QString overlayKey_;
+  Tree* tree_ = nullptr;
+  QTimer* windTimer_ = nullptr;
   bool unloaded_ = false;
   bool pointerSet_ = false;
 };

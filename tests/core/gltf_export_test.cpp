@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "engine/wind_data.h"
 #include "export/gltf_export.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
 #include "generation/skin.h"
+#include "headless/headless_renderer.h"
 #include "model/templates.h"
 #include "support/cli_run.h"
 #include "support/pictures.h"
@@ -335,6 +339,19 @@ TEST_F(GltfExport, LevelsOfDetailDropTheTopIterations) {
   }
 }
 
+// The wind data as the file holds it: a weight as its byte; a model point or direction in
+// the file's axes (Z mirrored), k metres per model unit; the largest difference of two
+// vectors' components, to compare with single precision.
+unsigned char WindByte(float v) {
+  return static_cast<unsigned char>(std::lround(v * 255));
+}
+Vec FileVec(const Vector3& p, double k) {
+  return Vec{k * p.X, k * p.Y, -k * p.Z};
+}
+double WindApart(const Vec& a, const Vec& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
 // The wind data of every vertex as an engine's vertex program reads it: the colour's bytes
 // (flutter, phase, sway), the pivot and direction in the file's metres and axes, the main
 // bend, and the leaves' own phase; the levels of detail carry the same data.
@@ -344,12 +361,6 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
   const Tree& tree = *tree_;
   const TreeWind wind = MeasureTreeWind(tree);
   const double scale = tree.TreeHeight / tree.MaxY;
-  const auto byte = [](float v) { return static_cast<unsigned char>(std::lround(v * 255)); };
-  // in the file's axes (Z mirrored), k metres per model unit; compared to single precision
-  const auto file = [&](const Vector3& p, double k) { return Vec{k * p.X, k * p.Y, -k * p.Z}; };
-  const auto Apart = [](const Vec& a, const Vec& b) {
-    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-  };
   struct Attributes {
     View colour, pivot, direction, bend;
   };
@@ -379,10 +390,12 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
       for (int ring = 0; ring < branch.RingCount; ++ring) {
         const WindVertex w = RingWind(tree, wind, i, ring);
         for (int c = 0; c <= branch.Sides; ++c, ++k) {
-          const std::array<unsigned char, 3> colour{0, byte(w.BranchPhase), byte(w.BranchSway)};
+          const std::array<unsigned char, 3> colour{0, WindByte(w.BranchPhase),
+                                                    WindByte(w.BranchSway)};
           ASSERT_EQ(b.colour.Bytes(k), colour) << "vertex " << k;
-          ASSERT_LT(Apart(b.pivot.Vector(k), file(w.Pivot, scale)), 1e-5) << "vertex " << k;
-          ASSERT_LT(Apart(b.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127) << "vertex " << k;
+          ASSERT_LT(WindApart(b.pivot.Vector(k), FileVec(w.Pivot, scale)), 1e-5) << "vertex " << k;
+          ASSERT_LT(WindApart(b.direction.Unit(k), FileVec(w.Direction, 1)), 0.51 / 127)
+              << "vertex " << k;
           ASSERT_EQ(b.bend.Scalar(k), w.MainBend) << "vertex " << k;
           mostBend = std::max(mostBend, w.MainBend);
         }
@@ -404,11 +417,11 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
     unsigned char tip = 0;
     for (int j = 0; j <= leaf.LastVertex; ++j, ++k) {
       const WindVertex w = LeafWind(tree, wind, i, j);
-      const std::array<unsigned char, 3> colour{byte(w.Flutter), byte(w.BranchPhase),
-                                                byte(w.BranchSway)};
+      const std::array<unsigned char, 3> colour{WindByte(w.Flutter), WindByte(w.BranchPhase),
+                                                WindByte(w.BranchSway)};
       ASSERT_EQ(l.colour.Bytes(k), colour) << "leaf vertex " << k;
-      ASSERT_LT(Apart(l.pivot.Vector(k), file(w.Pivot, scale)), 1e-5);
-      ASSERT_LT(Apart(l.direction.Unit(k), file(w.Direction, 1)), 0.51 / 127);
+      ASSERT_LT(WindApart(l.pivot.Vector(k), FileVec(w.Pivot, scale)), 1e-5);
+      ASSERT_LT(WindApart(l.direction.Unit(k), FileVec(w.Direction, 1)), 0.51 / 127);
       ASSERT_EQ(l.bend.Scalar(k), w.MainBend);
       ASSERT_EQ(phase.Scalar(k), w.LeafPhase);
       if (j == 0) {
@@ -429,6 +442,166 @@ TEST_F(GltfExport, WindDataRidesWithEveryVertex) {
     EXPECT_EQ(a.colour.At(0), b.colour.At(0));
     EXPECT_EQ(a.bend.At(0), b.bend.At(0));
   }
+}
+
+// The engine levels carry the same wind data as the plain export, read back from the file:
+// every bark vertex a level keeps has the data of that vertex of the model (the trunk base 0);
+// the leaves of LOD0 and the leaf cards take their leaf's data, a card fluttering 0 at the
+// stalk's end and 1 at the tip; a cluster card takes the data of a branch of the tree and
+// does not flutter; the impostor only bends, 0 at the ground.
+TEST_F(GltfExport, EngineLevelsCarryTheModelsWindData) {
+  std::string error;
+  GltfOptions options;
+  options.EngineLevels = true;
+  options.LevelNodes = true;
+  options.Renderer = HeadlessRenderer(error);
+  ASSERT_NE(options.Renderer, nullptr) << error;
+  const Read r = Export("engine_wind.glb", options);
+  const tinygltf::Model& m = r.model;
+  const Tree& tree = *tree_;
+  const TreeWind wind = MeasureTreeWind(tree);
+  const double scale = tree.TreeHeight / tree.MaxY;
+  // What the model says, by the file position of each skin vertex (positions two vertices
+  // share with different data are left out) and by each leaf's phase.
+  std::map<Vec, std::optional<WindVertex>> bark;
+  for (int i = 1; i <= tree.BranchCount(); ++i) {
+    const SkelBranch& b = tree.Branches[i];
+    if (b.RingCount < 2) continue;
+    for (int ring = 0; ring < b.RingCount; ++ring) {
+      const WindVertex w = RingWind(tree, wind, i, ring);
+      for (int c = 0; c <= b.Sides; ++c) {
+        const Vector3& p = b.Vertex(ring, c).Position;
+        const std::array<float, 3> f{static_cast<float>(scale * p.X),
+                                     static_cast<float>(scale * p.Y),
+                                     static_cast<float>(-scale * p.Z)};
+        const Vec key{f[0], f[1], f[2]};
+        const auto [at, added] = bark.emplace(key, w);
+        if (!added && at->second &&
+            (at->second->BranchPhase != w.BranchPhase || at->second->MainBend != w.MainBend))
+          at->second.reset();
+      }
+    }
+  }
+  std::map<float, int> leafOfPhase;
+  for (int i = 1; i <= tree.LeafCount(); ++i) leafOfPhase[LeafWind(tree, wind, i, 0).LeafPhase] = i;
+
+  struct Wind {
+    View position, colour, pivot, direction, bend, phase;
+  };
+  const auto read = [&](const tinygltf::Primitive& p) {
+    for (const char* name :
+         {"COLOR_0", "_WIND_PIVOT", "_WIND_DIR", "_WIND_MAIN_BEND", "_WIND_LEAF_PHASE"})
+      EXPECT_EQ(Attribute(m, p, name).Count(), Attribute(m, p, "POSITION").Count()) << name;
+    return Wind{Attribute(m, p, "POSITION"),        Attribute(m, p, "COLOR_0"),
+                Attribute(m, p, "_WIND_PIVOT"),     Attribute(m, p, "_WIND_DIR"),
+                Attribute(m, p, "_WIND_MAIN_BEND"), Attribute(m, p, "_WIND_LEAF_PHASE")};
+  };
+  const auto expectShared = [&](const Wind& w, std::size_t v, const WindVertex& model,
+                                const std::string& what) {
+    EXPECT_EQ(w.colour.Bytes(v)[1], WindByte(model.BranchPhase)) << what;
+    EXPECT_EQ(w.colour.Bytes(v)[2], WindByte(model.BranchSway)) << what;
+    EXPECT_LT(WindApart(w.pivot.Vector(v), FileVec(model.Pivot, scale)), 1e-5) << what;
+    EXPECT_LT(WindApart(w.direction.Unit(v), FileVec(model.Direction, 1)), 0.51 / 127) << what;
+  };
+
+  std::set<std::string> forms;
+  for (int k = 0; k < 4; ++k) {
+    const std::string level = "LOD" + std::to_string(k);
+    for (const tinygltf::Primitive& p : MeshNamed(m, tree.TreeName + "_" + level).primitives) {
+      const std::string material = m.materials.at(static_cast<std::size_t>(p.material)).name;
+      const Wind w = read(p);
+      const std::size_t n = w.position.Count();
+      if (material.ends_with("_Bark")) {
+        forms.insert("bark");
+        std::size_t matched = 0, lowest = 0;
+        for (std::size_t v = 0; v < n; ++v) {
+          if (w.position.Vector(v)[1] < w.position.Vector(lowest)[1]) lowest = v;
+          const auto at = bark.find(w.position.Vector(v));
+          ASSERT_NE(at, bark.end()) << level << " bark vertex " << v << " is not the model's";
+          if (!at->second) continue;
+          ++matched;
+          const std::string what = level + " bark vertex " + std::to_string(v);
+          expectShared(w, v, *at->second, what);
+          ASSERT_EQ(w.bend.Scalar(v), at->second->MainBend) << what;
+          ASSERT_EQ(w.colour.Bytes(v)[0], 0) << what;
+          ASSERT_EQ(w.phase.Scalar(v), 0) << what;
+        }
+        EXPECT_GT(matched, n * 9 / 10) << level;
+        EXPECT_EQ(w.bend.Scalar(lowest), 0) << level << ": the trunk base stands still";
+        EXPECT_EQ(w.colour.Bytes(lowest)[2], 0) << level;
+        continue;
+      }
+      // the foliage, gathered by leaf (its phase)
+      std::map<float, std::vector<std::size_t>> byLeaf;
+      for (std::size_t v = 0; v < n; ++v) byLeaf[w.phase.Scalar(v)].push_back(v);
+      if (material.find("_LeafClusters") != std::string::npos) {
+        forms.insert("clusters");
+        for (std::size_t v = 0; v < n; ++v) {
+          ASSERT_EQ(w.colour.Bytes(v)[0], 0) << level << " cluster cards do not flutter";
+          ASSERT_EQ(w.phase.Scalar(v), 0);
+          bool branch = false;  // pivot and phase of one of the tree's branches
+          for (int i = 1; i <= tree.BranchCount() && !branch; ++i) {
+            const BranchWind& b = wind.Branches[static_cast<std::size_t>(i)];
+            branch = w.colour.Bytes(v)[1] == WindByte(b.Phase) &&
+                     WindApart(w.pivot.Vector(v), FileVec(b.Pivot, scale)) < 1e-5;
+          }
+          ASSERT_TRUE(branch) << level << " cluster vertex " << v;
+          ASSERT_GT(w.bend.Scalar(v), 0);
+          ASSERT_LE(w.bend.Scalar(v), 1);
+        }
+        continue;
+      }
+      const bool cards = material.ends_with("_LeafCards");
+      forms.insert(cards ? "cards" : "leaves");
+      for (const auto& [phase, vertices] : byLeaf) {
+        ASSERT_TRUE(leafOfPhase.count(phase)) << level << ": a leaf phase no leaf has";
+        const int i = leafOfPhase[phase];
+        const LeafWindFrame frame = MeasureLeafWind(tree, wind, i);
+        const std::string what = level + " leaf " + std::to_string(i);
+        unsigned char low = 255, high = 0;
+        Vec stalkEnd{0, 0, 0}, tipEnd{0, 0, 0};
+        for (std::size_t v : vertices) {
+          expectShared(w, v, frame.Shared, what);
+          ASSERT_EQ(w.bend.Scalar(v), frame.Shared.MainBend) << what;
+          const unsigned char flutter = w.colour.Bytes(v)[0];
+          low = std::min(low, flutter);
+          high = std::max(high, flutter);
+          Vec& end = flutter == 0 ? stalkEnd : tipEnd;
+          for (int c = 0; c < 3; ++c) end[static_cast<std::size_t>(c)] += w.position.Vector(v)[c];
+        }
+        EXPECT_EQ(low, 0) << what;
+        EXPECT_EQ(high, 255) << what;
+        if (cards) {
+          ASSERT_EQ(vertices.size(), 4u) << what;
+          const Vec stalk = FileVec(frame.Stalk, scale);
+          const auto distance = [&](const Vec& sum) {
+            return std::hypot(sum[0] / 2 - stalk[0], sum[1] / 2 - stalk[1], sum[2] / 2 - stalk[2]);
+          };
+          EXPECT_LT(distance(stalkEnd), distance(tipEnd)) << what << ": flutter 0 at the stalk";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(forms, (std::set<std::string>{"bark", "leaves", "cards", "clusters"}));
+
+  // the impostor's cards bend only, from 0 at the ground
+  const tinygltf::Primitive& impostor = MeshNamed(m, tree.TreeName + "_LOD4").primitives.at(0);
+  const Wind w = read(impostor);
+  float lowBend = 1, highBend = 0;
+  for (std::size_t v = 0; v < w.position.Count(); ++v) {
+    EXPECT_EQ(w.colour.Bytes(v)[0], 0);
+    EXPECT_EQ(w.colour.Bytes(v)[2], 0);
+    EXPECT_EQ(w.pivot.Vector(v), (Vec{0, 0, 0}));
+    const float bend = w.bend.Scalar(v);
+    if (w.position.Vector(v)[1] <= 0) {
+      EXPECT_EQ(bend, 0);
+    }
+    lowBend = std::min(lowBend, bend);
+    highBend = std::max(highBend, bend);
+  }
+  EXPECT_EQ(lowBend, 0);
+  EXPECT_GT(highBend, 0.1);
+  EXPECT_LE(highBend, 1);
 }
 
 TEST_F(GltfExport, RefusalsAndFailuresLeaveNothingBehind) {

@@ -166,7 +166,7 @@ TEST_F(HelpTest, EveryBoundControlOfEveryWindowHasItsTooltipAndEntry) {
     EXPECT_FALSE(leaf->findChild<QWidget*>(drawing)->toolTip().isEmpty()) << drawing;
   }
   frmPreview preview(tree);
-  EXPECT_EQ(AttachHelp(&preview, HelpWindow::Preview), 6);  // the strip and the picture
+  EXPECT_EQ(AttachHelp(&preview, HelpWindow::Preview), 9);  // the two strips and the picture
   EXPECT_EQ(WithoutHelp(&preview).join(", ").toStdString(), "");
   EXPECT_EQ(preview.sldFastDraw->toolTip(), TipOf(HelpWindow::Preview, "sldFastDraw"));
   EXPECT_EQ(preview.Label1->toolTip(), preview.sldFastDraw->toolTip());

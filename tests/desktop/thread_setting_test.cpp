@@ -1,6 +1,7 @@
 #include <QSpinBox>
 
 #include "app/controller_window.h"
+#include "app/settings_store.h"
 #include "desktop_fixture.h"
 #include "model/work_threads.h"
 
@@ -39,6 +40,29 @@ TEST_F(ThreadSettingTest, ControllerSetsTheThreadsAndTheStoreKeepsThem) {
     WriteStoreValue("Verdanix Grovecraft", "GrvSettings", "Threads", stored);
     Start();
     EXPECT_EQ(Threads()->value(), MachineCores());
+  }
+}
+
+// The preview's Wind controls in the store: off, 50 and 0 for a new user; what was written
+// comes back; a hand-edited number out of range or unreadable falls back to its default.
+using PreviewWindSetting = DesktopTest;
+TEST_F(PreviewWindSetting, KeptInTheStoreWithDefaultsForBadValues) {
+  EXPECT_EQ(ReadPreviewWind(), (PreviewWindSettings{false, 50, 0}));
+  WritePreviewWind({true, 80, 270});
+  EXPECT_EQ(ReadPreviewWind(), (PreviewWindSettings{true, 80, 270}));
+  const struct {
+    const char *on, *strength, *direction;
+    PreviewWindSettings read;
+  } cases[] = {{"1", "101", "360", {true, 50, 0}},
+               {"yes", "-1", "-5", {false, 50, 0}},
+               {"0", "7x", "", {false, 50, 0}},
+               {"1", "0", "359", {true, 0, 359}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.strength) + " " + c.direction);
+    WriteStoreValue("Verdanix Grovecraft", "GrvSettings", "PreviewWind", c.on);
+    WriteStoreValue("Verdanix Grovecraft", "GrvSettings", "PreviewWindStrength", c.strength);
+    WriteStoreValue("Verdanix Grovecraft", "GrvSettings", "PreviewWindDirection", c.direction);
+    EXPECT_EQ(ReadPreviewWind(), c.read);
   }
 }
 

@@ -324,7 +324,8 @@ TEST_F(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
   ClickPreviewButton(tree, Ui(), 0);
   frmPreview* window = PreviewWindow();
   ASSERT_NE(window, nullptr);
-  ResizeWindow(640, 560);
+  // a drawing area of 640 x 544 below the strips
+  ResizeWindow(640, 544 + window->frmSettings->height() + window->frmWind->height());
   window->SetBackColour(0);
   window->tckGrid->setChecked(false);
   window->tckAxes->setChecked(false);
@@ -371,6 +372,85 @@ TEST_F(PreviewDefaultTree, SkeletonMeshAndLeavesOfTheDefaultTree) {
   }
   EXPECT_GT(leafPixels, 2000);
   ResetPreview();
+}
+
+// The wind through the real window, on the grown default tree: off by default, and then two
+// frames a quarter second apart are the same and no frame is drawn meanwhile; on (kept in
+// the settings for the next window), the timer draws frames and two frames a quarter second
+// apart differ in the crown but not at the trunk's foot.
+TEST_F(PreviewDefaultTree, WindSwaysTheCrownAndLeavesTheTrunkFootStill) {
+  UserInterface& ui = Ui();
+  Tree tree;
+  BuildDefaultTree(tree);
+  tree.TreeSeed = 1;
+  ASSERT_TRUE(CreateSkeleton(tree, ui));
+  SkinBranches(tree, ui);
+  GenerateLeaves(tree, ui);
+  BuildLeafMeshes(tree, ui);
+  ClickPreviewButton(tree, ui, 1);
+  ClickPreviewButton(tree, ui, 2);
+  frmPreview* window = PreviewWindow();
+  ASSERT_NE(window, nullptr);
+  ResizeWindow(640, 560);
+  window->tckGrid->setChecked(false);
+  window->tckAxes->setChecked(false);
+  PreviewSurface* surface = window->Surface();
+  int swaps = 0;
+  QObject::connect(surface, &PreviewSurface::frameSwapped, window, [&] { ++swaps; });
+  const auto framesApart = [&] {
+    const QImage first = surface->GrabFrame(false);
+    QTest::qWait(250);
+    return std::pair{first, surface->GrabFrame(false)};
+  };
+
+  EXPECT_FALSE(window->tckWind->isChecked());
+  QTest::qWait(100);
+  swaps = 0;
+  const auto [still1, still2] = framesApart();
+  EXPECT_EQ(still1, still2);
+  EXPECT_EQ(swaps, 0) << "frames drawn with the wind off";
+
+  window->tckWind->click();
+  EXPECT_TRUE(desktop::ReadPreviewWind().On);
+  swaps = 0;
+  const auto [a, b] = framesApart();
+  EXPECT_GT(swaps, 0) << "no frames drawn with the wind on";
+  // The crown: everything above half the tree's height; the foot: the trunk's lowest
+  // twentieth, across its width and a little more.
+  const int crownBottom = Project({0, tree.MaxY / 2, 0}, a.width(), a.height()).y();
+  const QPoint foot = Project({0, 0, 0}, a.width(), a.height());
+  const int footTop = Project({0, tree.MaxY / 20, 0}, a.width(), a.height()).y();
+  const int footHalfWidth = std::max(8, foot.y() - footTop);
+  int crownChanges = 0, footChanges = 0, footPixels = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const bool changed = a.pixel(x, y) != b.pixel(x, y);
+      if (y < crownBottom) crownChanges += changed;
+      if (y >= footTop && y <= foot.y() && std::abs(x - foot.x()) <= footHalfWidth) {
+        footChanges += changed;
+        ++footPixels;
+      }
+    }
+  }
+  EXPECT_GT(crownChanges, 500);
+  EXPECT_GT(footPixels, 50);
+  EXPECT_EQ(footChanges, 0);
+
+  // Off again: the animation stops.
+  window->tckWind->click();
+  EXPECT_FALSE(desktop::ReadPreviewWind().On);
+  QTest::qWait(100);
+  swaps = 0;
+  QTest::qWait(300);
+  EXPECT_EQ(swaps, 0);
+
+  // The next window starts as the settings say.
+  window->tckWind->click();
+  ResetPreview();
+  ClickPreviewButton(tree, ui, 1);
+  ASSERT_NE(PreviewWindow(), nullptr);
+  EXPECT_TRUE(PreviewWindow()->tckWind->isChecked());
+  PreviewWindow()->tckWind->click();
 }
 
 }  // namespace
