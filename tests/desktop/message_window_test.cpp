@@ -91,7 +91,8 @@ TEST_F(MessageWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction* a : main->ViewMenu()->actions()) {
     captions << (a->isSeparator() ? "-" : a->text());
   }
-  EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages", "-", "&Renderer"}));
+  EXPECT_EQ(captions, QStringList({"&Iterations", "&Leaves", "&Messages", "-", "&Frame Tree",
+                                   "Reset &View", "-", "&Renderer"}));
   captions.clear();
   for (QAction* a : main->RendererMenu()->actions()) {
     if (a->isVisible()) captions << (a->isSeparator() ? "-" : a->text());
