@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/away_run.h"
 #include "app/live_regeneration.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
@@ -314,28 +315,41 @@ void FrmControl::ClickPreviewButton(int index) {
 bool FrmControl::RunStep(int index, bool preview) {
   grove::Tree& tree = main_.Tree();
   UserInterface& ui = main_.Ui();
-  // How long the stage itself takes, without the preview: what a live run would repeat.
-  QElapsedTimer clock;
-  const auto stageRan = [&] {
-    main_.Live().StepRan(index, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  // The stage runs away from the window's thread, which keeps answering meanwhile; the
+  // windows are locked against changes to the tree. How long the stage itself takes, without
+  // the preview, is what a live run would repeat.
+  // An open preview's arrays are filled there too, once the stage has run.
+  PreviewPort* port = main_.Preview();
+  const bool fillAhead = preview && port && port->IsOpen() && port->FillsAway();
+  const auto runStage = [&](const std::function<bool(UserInterface&)>& stage) {
+    bool ran = false;
+    double seconds = 0;
+    RunAwayFromWindow(ui, [&](UserInterface& away) {
+      QElapsedTimer clock;
+      clock.start();
+      ran = stage(away);
+      seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+      if (ran && fillAhead) port->FillAhead(index, away);
+    });
+    if (ran) main_.Live().StepRan(index, seconds);
+    return ran;
   };
   switch (index) {
     case 0:
       SaveTreeFile(tree, ui, false, true);
-      clock.start();
-      if (!CreateSkeleton(tree, ui)) {
+      if (!runStage([&](UserInterface& away) { return CreateSkeleton(tree, away); })) {
         // Refused (the tree would be too large): nothing was grown, nothing to go on with.
         SetControllerEnabled(0);
         return false;
       }
-      stageRan();
       if (preview) ClickPreviewButton(0);
       SetControllerEnabled(1);
       return true;
     case 1:
-      clock.start();
-      SkinBranches(tree, ui);
-      stageRan();
+      runStage([&](UserInterface& away) {
+        SkinBranches(tree, away);
+        return true;
+      });
       if (preview) ClickPreviewButton(1);
       SetControllerEnabled(2);
       return true;
@@ -344,10 +358,11 @@ bool FrmControl::RunStep(int index, bool preview) {
         ui.ShowWarning(std::string(NoLeavesWarning));
         return false;
       }
-      clock.start();
-      GenerateLeaves(tree, ui);
-      BuildLeafMeshes(tree, ui);
-      stageRan();
+      runStage([&](UserInterface& away) {
+        GenerateLeaves(tree, away);
+        BuildLeafMeshes(tree, away);
+        return true;
+      });
       if (preview) ClickPreviewButton(2);
       SetControllerEnabled(3);
       return true;

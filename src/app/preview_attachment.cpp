@@ -38,6 +38,9 @@ class PreviewWindowPort : public desktop::PreviewPort {
     if (frmPreview* window = PreviewWindow()) window->setEnabled(!locked);
   }
   bool FillsAway() const override { return UseOpenGL(); }
+  void FillAhead(int stage, UserInterface& ui) override {
+    FillPreviewAhead(main_.Tree(), ui, stage);
+  }
   bool BranchesAsLines() const override { return PreviewBranchKind() == PreviewPartKind::Lines; }
   void ShowFilled(int stage, const PreviewGeometry& geometry, bool fast) override {
     ShowFilledPreview(main_.Tree(), stage, geometry, fast);

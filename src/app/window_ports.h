@@ -8,6 +8,7 @@
 
 namespace grove {
 struct PreviewGeometry;
+class UserInterface;
 }
 
 namespace grove::desktop {
@@ -33,6 +34,9 @@ class PreviewPort {
   // are drawn as lines (else as the skin).
   virtual bool FillsAway() const { return false; }
   virtual bool BranchesAsLines() const { return false; }
+  // Fills the arrays of a stage's build away from the window's thread, where FillsAway; the
+  // ShowStage of that stage that follows uploads them.
+  virtual void FillAhead(int, UserInterface&) {}
   // Shows a stage whose parts were filled away from the window's thread, from the tree as it
   // now stands; fast: with fewer triangles.
   virtual void ShowFilled(int stage, const grove::PreviewGeometry&, bool fast) {

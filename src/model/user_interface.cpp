@@ -21,6 +21,11 @@ void UserInterface::SetProgress(float value, std::string_view progressText) {
   if (letEventsRun) ProcessPendingEvents();
 }
 
+void UserInterface::TakeProgress(const ProgressState& progress) {
+  progress_ = progress;
+  ShowProgress(progress_);
+}
+
 void UserInterface::ReportError(std::string_view moduleName, std::string_view description,
                                 long number) {
   ShowErrorBox(ErrorReportText(moduleName, description, number));

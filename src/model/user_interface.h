@@ -21,6 +21,9 @@ class UserInterface {
   void SetProgress(float value, std::string_view progressText);
   // Reports an error that was caught: the error box with its description and number.
   void ReportError(std::string_view moduleName, std::string_view description, long number = 0);
+  // Takes the progress another user interface reached (work made on another thread) and
+  // shows it, as the SetProgress calls that led there would have.
+  void TakeProgress(const ProgressState& progress);
 
   const MessageLog& Log() const { return log_; }
   void ClearLog() { log_.Text.clear(); }

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+#include <utility>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -58,6 +60,7 @@ struct GLPreview {
   int LastWidth = 0;
   int LastHeight = 0;
   PreviewGeometry Fill;  // the arrays of the builds made on the window's thread
+  int FilledAhead = -1;  // the stage whose arrays were filled ahead (FillPreviewAhead)
   // The wind: wanted (the window's Wind box), the vertex program that moves the parts, the
   // tree's size in model units, and the clock the wind's time runs on.
   bool WindWanted = false;
@@ -513,11 +516,38 @@ void InitOpenGL(PreviewSurface* surface) {
   m.State.InitFailed = false;
 }
 
+namespace {
+
+constexpr const char* ModelCaption = "Generating OpenGL Model...";
+constexpr const char* LeavesCaption = "Generating OpenGL Leaves...";
+
+// Whether the arrays of this stage were filled ahead: then the build only uploads them.
+bool TakeFilledAhead(int stage) {
+  return std::exchange(Module().FilledAhead, -1) == stage;
+}
+
+}  // namespace
+
+void FillPreviewAhead(const Tree& tree, UserInterface& ui, int stage) {
+  GLPreview& m = Module();
+  m.FilledAhead = -1;
+  if (stage < 0 || stage > 2) return;
+  ui.SetProgress(0, stage == 2 ? LeavesCaption : ModelCaption);
+  const auto progress = [&](float value) { ui.SetProgress(value, ""); };
+  if (stage == 0) FillSkeletonPart(tree, m.Fill.Branches, progress);
+  if (stage == 1) FillMeshPart(tree, m.Fill.Branches, progress);
+  if (stage == 2) FillLeafPart(tree, m.Fill.Leaves, progress);
+  m.FilledAhead = stage;
+}
+
 void BuildSkeletonPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
-  ui.SetProgress(0, "Generating OpenGL Model...");
+  const bool ahead = TakeFilledAhead(0);
+  if (!ahead) ui.SetProgress(0, ModelCaption);
   if (EnsureOpenGL(&tree, &ui)) {
-    FillSkeletonPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    if (!ahead) {
+      FillSkeletonPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    }
     // Reporting progress may have let other windows draw.
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
       UploadBranches(tree, m.Fill.Branches);
@@ -530,9 +560,12 @@ void BuildSkeletonPreview(Tree& tree, UserInterface& ui) {
 
 void BuildMeshPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
-  ui.SetProgress(0, "Generating OpenGL Model...");
+  const bool ahead = TakeFilledAhead(1);
+  if (!ahead) ui.SetProgress(0, ModelCaption);
   if (EnsureOpenGL(&tree, &ui)) {
-    FillMeshPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    if (!ahead) {
+      FillMeshPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
+    }
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
       UploadBranches(tree, m.Fill.Branches);
       surface->DoneCurrent();
@@ -544,9 +577,12 @@ void BuildMeshPreview(Tree& tree, UserInterface& ui) {
 
 void BuildLeafPreview(Tree& tree, UserInterface& ui) {
   GLPreview& m = Module();
-  ui.SetProgress(0, "Generating OpenGL Leaves...");
+  const bool ahead = TakeFilledAhead(2);
+  if (!ahead) ui.SetProgress(0, LeavesCaption);
   if (EnsureOpenGL(&tree, &ui)) {
-    FillLeafPart(tree, m.Fill.Leaves, [&](float value) { ui.SetProgress(value, ""); });
+    if (!ahead) {
+      FillLeafPart(tree, m.Fill.Leaves, [&](float value) { ui.SetProgress(value, ""); });
+    }
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
       Upload(tree, m.Fill.Leaves, m.Leaves);
       surface->DoneCurrent();
@@ -733,6 +769,7 @@ void AbortOpenGLFrame() {
 
 void ReleaseOpenGL() {
   GLPreview& m = Module();
+  m.FilledAhead = -1;
   // Windows taken down around the surface take its context with them, and the names die
   // with it: only a context still in use is cleared.
   if (m.Surface) m.Surface->CancelParts();

@@ -30,6 +30,12 @@ void BuildSkeletonPreview(Tree& tree, UserInterface& ui);
 void BuildMeshPreview(Tree& tree, UserInterface& ui);
 void BuildLeafPreview(Tree& tree, UserInterface& ui);
 
+// The arrays of a stage's build (0, 1, 2 as above) filled ahead, away from the window's
+// thread, with the progress the build gives for its fill. The build of that stage that
+// follows uploads them as they are; the window's thread leaves the preview alone meanwhile,
+// and the tree stays as it was filled from.
+void FillPreviewAhead(const Tree& tree, UserInterface& ui, int stage);
+
 // Parts filled away from the window's thread, for the preview of the tree they were filled
 // from (which must be the tree by now): the branches and, when set, the leaves, which are
 // then shown. The arrays stay with the caller for the next fill.

@@ -622,8 +622,9 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   if (opening) OpenPreviewWindow(tree, ui);
   if (btnIndex == 0) StepFastDrawBelowTheTop(tree);
   NoteShownTree(tree);
-  // A window that has just opened draws the new model when it first paints.
-  if (!opening) RefreshPreview(false);
+  // A window that has just opened draws the new model when it first paints; an open one
+  // draws it a part at a time, so that a dear frame does not keep the window from answering.
+  if (!opening) DrawPreviewInParts(false);
 }
 
 }  // namespace grove
