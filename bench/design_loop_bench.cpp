@@ -52,6 +52,7 @@
 #include "app/settings_store.h"
 #include "app/startup.h"
 #include "editors/growth/growth_window.h"
+#include "model/large_pages.h"
 #include "preview/frame_timing.h"
 #include "preview/preview_window.h"
 
@@ -470,6 +471,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
+  grove::RestartWithLargePageHeaps(argv);  // as the program does
   std::string name, path;
   if (argc == 3 && std::string(argv[1]) == "--preset") {
     name = argv[2];

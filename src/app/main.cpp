@@ -8,6 +8,7 @@
 #include "app/demo_run.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "model/large_pages.h"
 #include "model/tree.h"
 #include "treefile/standard_descriptors.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   // Started with a standard descriptor closed, the first file opened (the display's
   // connection, a tree file) would take its number and receive what is printed.
   if (!grove::EnsureStandardDescriptors()) return 1;
+  // The stages run away from the window's thread, in a heap of their own: in large pages too.
+  grove::RestartWithLargePageHeaps(argv);
   QElapsedTimer started;
   started.start();
   grove::desktop::ProgramOptions options;

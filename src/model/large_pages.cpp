@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "model/work_threads.h"
@@ -107,6 +110,42 @@ void PrepareHeapForModel(uint64_t bytes) {
   free(probe);
 }
 
+void RestartWithLargePageHeaps(char** argv) {
+  constexpr const char* Tunables = "GLIBC_TUNABLES";
+  constexpr const char* Asked = "glibc.malloc.hugetlb";
+  // Set while the program starts again: the user's own tunables, after a '=' (none without).
+  constexpr const char* Kept = "GROVECRAFT_KEPT_TUNABLES";
+  if (const char* kept = getenv(Kept)) {
+    const std::string before = kept;
+    unsetenv(Kept);
+    if (before.empty()) {
+      unsetenv(Tunables);
+    } else {
+      setenv(Tunables, before.c_str() + 1, 1);
+    }
+    return;
+  }
+  const char* own = getenv(Tunables);
+  if (own != nullptr && std::strstr(own, Asked) != nullptr) return;  // the user's choice
+  std::string keep, tunables;
+  if (own != nullptr) {
+    keep.append(1, '=').append(own);
+    if (*own != 0) tunables.append(own).append(1, ':');
+  }
+  tunables.append(Asked).append("=1");
+  const bool hadOwn = own != nullptr;
+  if (setenv(Kept, keep.c_str(), 1) == 0 && setenv(Tunables, tunables.c_str(), 1) == 0) {
+    execv("/proc/self/exe", argv);
+  }
+  // Not started again: on as before.
+  unsetenv(Kept);
+  if (!hadOwn) {
+    unsetenv(Tunables);
+  } else {
+    setenv(Tunables, keep.c_str() + 1, 1);
+  }
+}
+
 void AdviseLargePages(const void* data, std::size_t bytes) {
   if (bytes < LargePage) return;
   const uintptr_t from = reinterpret_cast<uintptr_t>(data);
@@ -117,6 +156,7 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
 #else
 
 void PrepareHeapForModel(uint64_t) {}
+void RestartWithLargePageHeaps(char**) {}
 void AdviseLargePages(const void*, std::size_t) {}
 
 #endif

@@ -14,6 +14,15 @@ namespace grove {
 // stays with the process for the next run of a stage.
 void PrepareHeapForModel(uint64_t bytes);
 
+// Starts the program again at once, with the allocator asked to back every heap it makes
+// with large pages (the tunable glibc.malloc.hugetlb=1, read only at start-up): the heaps of
+// threads other than the first, where stages run away from the window, then arrive in few,
+// cheap steps too. The program started again finds the environment as it was. Returns when
+// the program already runs so, when the user's own GLIBC_TUNABLES names the tunable, where
+// there are no large pages to ask for, or when it cannot start again. Call it first thing in
+// main, before any thread starts.
+void RestartWithLargePageHeaps(char** argv);
+
 // Asks for large pages under [data, data + bytes) of one allocation not yet written.
 void AdviseLargePages(const void* data, std::size_t bytes);
 

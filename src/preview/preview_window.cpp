@@ -60,6 +60,9 @@ int Px(int twips) {
   return static_cast<int>(std::lround(twips * Host().PixelsPerTwip));
 }
 
+// A full frame that takes longer than this is drawn a part at a time after a build.
+constexpr double DearFrameSeconds = 0.25;
+
 constexpr int32_t PackRgb(int red, int green, int blue) {
   return red + 256 * green + 65536 * blue;
 }
@@ -622,9 +625,15 @@ void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {
   if (opening) OpenPreviewWindow(tree, ui);
   if (btnIndex == 0) StepFastDrawBelowTheTop(tree);
   NoteShownTree(tree);
-  // A window that has just opened draws the new model when it first paints; an open one
-  // draws it a part at a time, so that a dear frame does not keep the window from answering.
-  if (!opening) DrawPreviewInParts(false);
+  // A window that has just opened draws the new model when it first paints. An open one
+  // draws it at once, or a part at a time when its frames have become dear, so that the
+  // window keeps answering (each part costs a little more in all).
+  if (opening) return;
+  if (PreviewFullFrameSeconds() > DearFrameSeconds) {
+    DrawPreviewInParts(false);
+  } else {
+    RefreshPreview(false);
+  }
 }
 
 }  // namespace grove
