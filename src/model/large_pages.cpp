@@ -134,8 +134,13 @@ void RestartWithLargePageHeaps(char** argv) {
   }
   tunables.append(Asked).append("=1");
   const bool hadOwn = own != nullptr;
+  // Started by its own file's name, so that the program keeps its name in the process list.
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return;
+  self[length] = 0;
   if (setenv(Kept, keep.c_str(), 1) == 0 && setenv(Tunables, tunables.c_str(), 1) == 0) {
-    execv("/proc/self/exe", argv);
+    execv(self, argv);
   }
   // Not started again: on as before.
   unsetenv(Kept);

@@ -20,7 +20,7 @@ std::string RunProbe(const std::string& environment) {
 }
 
 // Started again once with large-page heaps asked for, the program finds the environment as
-// the user gave it; a user who names the tunable keeps the choice.
+// the user gave it and keeps its name; a user who names the tunable keeps the choice.
 TEST(HeapRestart, StartsAgainOnceWithLargePageHeapsAndLeavesTheEnvironmentAsItWas) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers' allocator stands in for the system's";
@@ -48,7 +48,9 @@ TEST(HeapRestart, StartsAgainOnceWithLargePageHeapsAndLeavesTheEnvironmentAsItWa
     const std::string out = RunProbe(c.environment);
     const std::size_t started = out.find("started ");
     ASSERT_NE(started, std::string::npos) << c.environment << ": " << out;
-    EXPECT_EQ(out.substr(0, started), c.found) << c.environment;
+    // The program keeps its name in the process list (the kernel keeps 15 characters).
+    EXPECT_EQ(out.substr(0, started), "name heap_restart_pr\n" + std::string(c.found))
+        << c.environment;
     EXPECT_NE(out.find(c.startedWith, started), std::string::npos) << c.environment << ": " << out;
   }
 #endif

@@ -14,6 +14,10 @@ int main(int, char** argv) {
     const char* value = std::getenv(name);
     std::printf("%s %s\n", name, value == nullptr ? "(unset)" : value);
   };
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  std::printf("name %s\n", name.c_str());
   show("GLIBC_TUNABLES");
   show("GROVECRAFT_KEPT_TUNABLES");
   // The environment the process was started with, as the kernel keeps it.
