@@ -318,9 +318,9 @@ bool FrmControl::RunStep(int index, bool preview) {
   // The stage runs away from the window's thread, which keeps answering meanwhile; the
   // windows are locked against changes to the tree. How long the stage itself takes, without
   // the preview, is what a live run would repeat.
-  // An open preview's arrays are filled there too, once the stage has run.
+  // The preview's arrays are filled there too, once the stage has run.
   PreviewPort* port = main_.Preview();
-  const bool fillAhead = preview && port && port->IsOpen() && port->FillsAway();
+  const bool fillAhead = preview && port && port->FillsAway();
   const auto runStage = [&](const std::function<bool(UserInterface&)>& stage) {
     bool ran = false;
     double seconds = 0;
