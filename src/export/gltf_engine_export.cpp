@@ -16,6 +16,7 @@
 #include "export/gltf_wind.h"
 #include "export/mesh_walk.h"
 #include "model/number_format.h"
+#include "model/work_threads.h"
 #include "treefile/file_access.h"
 #include "treefile/picture_files.h"
 
@@ -262,9 +263,6 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   LevelChain chain;
   std::string error;
   const double scale = FileScale(tree);
-  if (!BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain, error))
-    throw ExportError(path, error);
-  ui.SetProgress(50, "Exporting Levels of Detail...");
   const ChainWind wind = MeasureChainWind(tree);
 
   Builder doc;
@@ -310,63 +308,72 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
 
   std::vector<int> levelNodes;
   tinygltf::Value::Array levelNotes;
-  for (int k = 0; k < MeshLevels; ++k) {
-    const EngineLevel& level = chain.Levels[static_cast<std::size_t>(k)];
-    const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
-    std::vector<Part> parts;
-    if (!level.Bark.Empty())
-      parts.push_back({&level.Bark, bark(), MeshWind(tree, wind, level.Bark, false)});
-    const auto foliagePart = [&](int material) {
-      parts.push_back(
-          {&level.Foliage, material,
-           MeshWind(tree, wind, level.Foliage, level.Form == FoliageForm::Cards, level.Clusters)});
-    };
-    std::string foliage;
-    switch (level.Form) {
-      case FoliageForm::Fans:
-        foliagePart(leaves());
-        foliage = "leaves";
-        break;
-      case FoliageForm::Cards:
-        foliagePart(cards());
-        foliage = "leaf cards";
-        break;
-      case FoliageForm::Clusters:
-        foliagePart(doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
-                                 doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true,
-                                 true));
-        foliage = "cluster cards";
-        break;
-      case FoliageForm::None:
-        break;
+  // LOD0..LOD3 go into the document while the impostor is drawn.
+  const auto addLevels = [&](const LevelChain& levels) {
+    ui.SetProgress(50, "Exporting Levels of Detail...");
+    for (int k = 0; k < MeshLevels; ++k) {
+      const EngineLevel& level = levels.Levels[static_cast<std::size_t>(k)];
+      const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
+      std::vector<Part> parts;
+      if (!level.Bark.Empty())
+        parts.push_back({&level.Bark, bark(), MeshWind(tree, wind, level.Bark, false)});
+      const auto foliagePart = [&](int material) {
+        parts.push_back({&level.Foliage, material,
+                         MeshWind(tree, wind, level.Foliage, level.Form == FoliageForm::Cards,
+                                  level.Clusters)});
+      };
+      std::string foliage;
+      switch (level.Form) {
+        case FoliageForm::Fans:
+          foliagePart(leaves());
+          foliage = "leaves";
+          break;
+        case FoliageForm::Cards:
+          foliagePart(cards());
+          foliage = "leaf cards";
+          break;
+        case FoliageForm::Clusters:
+          foliagePart(doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
+                                   doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true,
+                                   true));
+          foliage = "cluster cards";
+          break;
+        case FoliageForm::None:
+          break;
+      }
+      levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts, scale)));
+      ui.NewMessage(
+          "LOD" + std::to_string(k) + ": " + Grouped(level.Triangles()) + " triangles (bark " +
+              Grouped(level.Bark.Triangles()) +
+              (foliage.empty() ? "" : ", " + foliage + " " + Grouped(level.Foliage.Triangles())) +
+              "), vertex cache misses per triangle " +
+              Ratio((level.BarkOrder.AcmrBefore * level.Bark.Triangles() +
+                     level.FoliageOrder.AcmrBefore * level.Foliage.Triangles()) /
+                    std::max<int64_t>(level.Triangles(), 1)) +
+              " -> " +
+              Ratio((level.BarkOrder.AcmrAfter * level.Bark.Triangles() +
+                     level.FoliageOrder.AcmrAfter * level.Foliage.Triangles()) /
+                    std::max<int64_t>(level.Triangles(), 1)),
+          true);
+      tinygltf::Value::Object note;
+      note["level"] = tinygltf::Value(k);
+      note["triangles"] = tinygltf::Value(static_cast<double>(level.Triangles()));
+      note["foliage"] = tinygltf::Value(foliage.empty() ? std::string("none") : foliage);
+      levelNotes.emplace_back(std::move(note));
     }
-    levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts, scale)));
-    ui.NewMessage(
-        "LOD" + std::to_string(k) + ": " + Grouped(level.Triangles()) + " triangles (bark " +
-            Grouped(level.Bark.Triangles()) +
-            (foliage.empty() ? "" : ", " + foliage + " " + Grouped(level.Foliage.Triangles())) +
-            "), vertex cache misses per triangle " +
-            Ratio((level.BarkOrder.AcmrBefore * level.Bark.Triangles() +
-                   level.FoliageOrder.AcmrBefore * level.Foliage.Triangles()) /
-                  std::max<int64_t>(level.Triangles(), 1)) +
-            " -> " +
-            Ratio((level.BarkOrder.AcmrAfter * level.Bark.Triangles() +
-                   level.FoliageOrder.AcmrAfter * level.Foliage.Triangles()) /
-                  std::max<int64_t>(level.Triangles(), 1)),
-        true);
-    tinygltf::Value::Object note;
-    note["level"] = tinygltf::Value(k);
-    note["triangles"] = tinygltf::Value(static_cast<double>(level.Triangles()));
-    note["foliage"] = tinygltf::Value(foliage.empty() ? std::string("none") : foliage);
-    levelNotes.emplace_back(std::move(note));
-  }
+  };
+  if (!BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain, error,
+                       addLevels))
+    throw ExportError(path, error);
 
   // The impostor: crossed cards in the chain; the camera-facing card beside them for engines
   // with an impostor shader of their own.
   const Impostor& imp = chain.Last;
   {
-    const int colour = doc.Texture(EncodePng(imp.Colour), "image/png");
-    const int normals = doc.Texture(EncodePng(imp.Normals), "image/png");
+    std::string pngs[2];
+    RunParts(2, [&](int part) { pngs[part] = EncodePng(part == 0 ? imp.Colour : imp.Normals); });
+    const int colour = doc.Texture(pngs[0], "image/png");
+    const int normals = doc.Texture(pngs[1], "image/png");
     Material flat = leaf;
     flat.Shininess = 0;
     const int material = doc.Material(name + "_Impostor", flat, colour, false, true, normals);
