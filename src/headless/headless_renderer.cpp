@@ -199,6 +199,33 @@ class EglRenderer {
     return true;
   }
 
+  // Draws a small picture once in each way the level builders draw (textured and cut or
+  // plain; colour alone or with normals): the driver compiles its code for each way the first
+  // time it is used, and this way does so before it is needed.
+  void WarmUp() {
+    EngineMesh mesh;
+    for (int c = 0; c < 3; ++c) {
+      EngineVertex v;
+      v.Position[0] = c == 1 ? 1.0f : -1.0f;
+      v.Position[1] = c == 2 ? 1.0f : -1.0f;
+      v.Normal[2] = 1;
+      v.UV[0] = v.Position[0] * 0.5f + 0.5f;
+      v.UV[1] = v.Position[1] * 0.5f + 0.5f;
+      mesh.Vertices.push_back(v);
+      mesh.Indices.push_back(static_cast<uint32_t>(c));
+    }
+    Picture texture(4, 4);
+    std::fill(texture.Rgba.begin(), texture.Rgba.end(), uint8_t{255});
+    const std::vector<DrawMesh> meshes{{&mesh, nullptr, {1, 1, 1, 1}, false},
+                                       {&mesh, &texture, {1, 1, 1, 1}, true}};
+    DrawView view;
+    view.Width = view.Height = 8;
+    view.MeshCount = 2;
+    DrawResult result;
+    std::string error;
+    for (bool normals : {false, true}) Draw(meshes, {view}, 8, 8, normals, result, error);
+  }
+
   // A thread holds one current context across the window system and EGL: the context is let
   // go after each drawing, so that a window's own context can be made current again.
   void Release() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
@@ -361,9 +388,16 @@ class ThreadedRenderer : public ViewRenderer {
  public:
   ThreadedRenderer() : thread_([this] { Run(); }) {}
 
+  // Opens the context; once it is open, the renderer goes on to warm itself up on its own
+  // thread while the caller goes on (the first drawing waits for that).
   bool Open(std::string& error) {
     bool ok = false;
     Call([&] { ok = egl_.Open(error); });
+    if (ok) {
+      std::lock_guard lock(mutex_);
+      warmUp_ = true;
+      wake_.notify_all();
+    }
     return ok;
   }
 
@@ -386,7 +420,12 @@ class ThreadedRenderer : public ViewRenderer {
   [[noreturn]] void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return job_ != nullptr; });
+      wake_.wait(lock, [this] { return job_ != nullptr || warmUp_; });
+      if (warmUp_) {
+        warmUp_ = false;
+        egl_.WarmUp();
+        continue;
+      }
       (*job_)();
       job_ = nullptr;
       done_ = true;
@@ -399,6 +438,7 @@ class ThreadedRenderer : public ViewRenderer {
   std::condition_variable wake_;
   const std::function<void()>* job_ = nullptr;
   bool done_ = false;
+  bool warmUp_ = false;
   std::thread thread_;
 };
 
