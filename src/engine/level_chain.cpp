@@ -125,31 +125,30 @@ bool BuildLevelChain(const Tree& tree, const EngineMaterials& materials,
   }
   for (int k = 0; k < MeshLevels; ++k)
     chain.Levels[static_cast<std::size_t>(k)].Coverage = SwitchCoverage(k);
-  // Every mesh is ordered before the impostor is drawn: the renderer, too, reads them faster so.
-  RunParts(2 * MeshLevels, [&](int part) {
-    EngineLevel& level = chain.Levels[static_cast<std::size_t>(part / 2)];
-    if (part % 2 == 0)
-      level.BarkOrder = OrderForGpu(level.Bark);
-    else
-      level.FoliageOrder = OrderForGpu(level.Foliage);
-  });
   // The impostor is drawn from LOD1, the finest level whose leaves are cards: the clusters of
   // the levels below gather their leaves toward each cluster's middle, and the impostor would
-  // take that on.
-  const std::vector<DrawMesh> source = LevelDrawList(chain.Levels[1], materials);
-  // The renderer draws on a thread of its own; the caller's work on the finished levels goes
-  // on meanwhile.
+  // take that on. It draws a copy of LOD1 in the order the level was built in, which Mesa's
+  // software renderer draws faster than the order for the graphics processor, on the
+  // renderer's own thread: meanwhile every level is ordered and the caller's work on the
+  // finished levels goes on.
+  const EngineLevel drawnLevel = chain.Levels[1];
+  const std::vector<DrawMesh> source = LevelDrawList(drawnLevel, materials);
   std::string impostorError;
   std::future<bool> impostor = std::async(std::launch::async, [&] {
     return BuildImpostor(source, renderer, chain.Last, impostorError);
   });
-  if (meanwhile) {
-    try {
-      meanwhile(chain);
-    } catch (...) {
-      impostor.wait();
-      throw;
-    }
+  try {
+    RunParts(2 * MeshLevels, [&](int part) {
+      EngineLevel& level = chain.Levels[static_cast<std::size_t>(part / 2)];
+      if (part % 2 == 0)
+        level.BarkOrder = OrderForGpu(level.Bark);
+      else
+        level.FoliageOrder = OrderForGpu(level.Foliage);
+    });
+    if (meanwhile) meanwhile(chain);
+  } catch (...) {
+    impostor.wait();
+    throw;
   }
   if (!impostor.get()) {
     error = impostorError;
