@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -362,16 +361,19 @@ class EglRenderer {
       glDeleteRenderbuffers(Colour[1] != 0 ? 2 : 1, Colour);
       glDeleteFramebuffers(1, &Frame);
     }
+    // Read straight into the picture and turned upside down in place: memory touched for the
+    // first time costs more than the copy, and a picture can be tens of megabytes.
     Picture Read(int attachment) const {
       Picture p(Width, Height);
-      std::vector<uint8_t> rows(p.Rgba.size());
       glReadBuffer(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachment));
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, p.Rgba.data());
       const std::size_t row = static_cast<std::size_t>(Width) * 4;
-      for (int y = 0; y < Height; ++y)
-        std::memcpy(p.Rgba.data() + static_cast<std::size_t>(y) * row,
-                    rows.data() + static_cast<std::size_t>(Height - 1 - y) * row, row);
+      const auto top = [&](int y) {
+        return p.Rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row);
+      };
+      for (int y = 0; y < Height / 2; ++y)
+        std::swap_ranges(top(y), top(y + 1), top(Height - 1 - y));
       return p;
     }
   };
