@@ -43,6 +43,9 @@ class Builder {
   }
   tinygltf::Model& Model() { return model_; }
   std::string& Bin() { return bin_; }
+  // Room for the buffer before it is filled: grown step by step, tens of megabytes would be
+  // copied, and fresh memory touched, again and again.
+  void Reserve(std::size_t bytes) { bin_.reserve(bytes); }
 
   int View(std::string_view bytes, int target, std::size_t stride = 0) {
     bin_.resize(GltfAlign4(bin_.size()), '\0');
@@ -311,6 +314,21 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   // LOD0..LOD3 go into the document while the impostor is drawn.
   const auto addLevels = [&](const LevelChain& levels) {
     ui.SetProgress(50, "Exporting Levels of Detail...");
+    // The buffer's size, close from above: every mesh with its wind data, the pictures made
+    // here at their size uncompressed (the impostor's colour and normals among them).
+    const auto pictureBytes = [](const Picture& p) {
+      return static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height) * 4;
+    };
+    constexpr std::size_t atlasBytes = std::size_t{4} * ImpostorColumns * ImpostorTile *
+                                       (ImpostorViews / ImpostorColumns) * ImpostorTile;
+    std::size_t bytes = 2 * atlasBytes + pictureBytes(materials.Card);
+    for (const EngineLevel& level : levels.Levels) {
+      for (const EngineMesh* mesh : {&level.Bark, &level.Foliage})
+        bytes += mesh->Vertices.size() * (sizeof(EngineVertex) + GltfLeafWindBytes) +
+                 mesh->Indices.size() * sizeof(uint32_t) + 16;
+      bytes += pictureBytes(level.ClusterAtlas);
+    }
+    doc.Reserve(bytes);
     for (int k = 0; k < MeshLevels; ++k) {
       const EngineLevel& level = levels.Levels[static_cast<std::size_t>(k)];
       const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
