@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -403,6 +404,13 @@ class ThreadedRenderer : public ViewRenderer {
     return ok;
   }
 
+  // Lets a warm-up under way end and drops one not yet begun: called as the process ends,
+  // before the driver tears itself down.
+  void Settle() {
+    std::lock_guard lock(mutex_);
+    warmUp_ = false;
+  }
+
   bool Draw(const std::vector<DrawMesh>& meshes, const std::vector<DrawView>& views, int width,
             int height, bool normals, DrawResult& result, std::string& error) override {
     std::lock_guard one(caller_);
@@ -444,12 +452,13 @@ class ThreadedRenderer : public ViewRenderer {
   std::thread thread_;
 };
 
+// Kept to the end of the process: the drivers tear themselves down at exit.
+ThreadedRenderer* renderer = nullptr;
+
 }  // namespace
 
 ViewRenderer* HeadlessRenderer(std::string& error) {
   static std::mutex mutex;
-  // Kept to the end of the process: the drivers tear themselves down at exit.
-  static ThreadedRenderer* renderer = nullptr;
   static ThreadedRenderer* started = nullptr;
   static std::string failure;
   static bool tried = false;
@@ -459,7 +468,11 @@ ViewRenderer* HeadlessRenderer(std::string& error) {
     // Kept, with its thread, to the end of the process (also when it failed: its thread
     // cannot be stopped from outside).
     started = new ThreadedRenderer();
-    if (started->Open(failure)) renderer = started;
+    if (started->Open(failure)) {
+      renderer = started;
+      // Registered after the driver's own handlers, and so run before them.
+      std::atexit([] { renderer->Settle(); });
+    }
   }
   if (renderer == nullptr) error = "Cannot draw without a display: " + failure;
   return renderer;
