@@ -3,15 +3,16 @@
 // graphics processor, and each level's silhouette agreement with LOD0 (or, for a budgeted
 // LOD0, with the full tree) where it is first shown (the .glb's size: the command line's
 // --gltf-engine). Then the whole chain
-// written as a .glb file (--speed): English_Oak grown, then its chain exported cold (the
-// first in the process, the renderer opened from nothing) beside warm (the best of three
-// after it), in wall time, with the machine's load.
+// written as a .glb file (--speed): English_Oak grown (timed apart), then its chain exported
+// cold (the first in the process, the renderer opened from nothing) beside warm (the best of
+// three after it), in wall time, with the machine's load.
 // With --pictures FOLDER, also saves per tree every level side by side, per level the two
 // masks compared (reference above, level below, where they differ underneath) and the
 // impostor's atlas.
 //   engine_chain_bench --speed
 //   engine_chain_bench [--budget N] [--no-agreement] [--pictures FOLDER] [NAME...]
 //   (default: every ready tree)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "generation/skin.h"
 #include "headless/headless_renderer.h"
 #include "model/templates.h"
+#include "model/work_threads.h"
 #include "support/null_ui.h"
 #include "treefile/presets.h"
 #include "treefile/tree_file.h"
@@ -45,6 +47,13 @@ namespace {
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double CpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
 }
 
 std::string Load() {
@@ -135,33 +144,49 @@ void SaveLevels(const std::string& path, const grove::LevelChain& chain,
   Save(path, p);
 }
 
-// The whole chain of English_Oak into a .glb file: cold, then the best of three warm.
+// The whole chain of English_Oak into a .glb file: cold, then the best of three warm. Every
+// core works, as on the command line; the growth before it is timed apart.
 int Speed(const std::string& folder) {
+  grove::SetWorkThreads(grove::MachineCores());
   grove::Tree tree;
+  const double growStart = Now();
   if (!Grow(folder, "English_Oak", tree)) return 1;
+  const double growSeconds = Now() - growStart;
   const std::string path = "/tmp/engine_chain_bench_" + std::to_string(::getpid()) + ".glb";
+  // Wall time and the processor time of every thread (which the machine's other work does
+  // not stretch), in seconds.
+  struct Run {
+    double Wall = -1, Cpu = -1;
+  };
   auto once = [&] {
     grove::bench::LoudUi ui;
-    const double start = Now();
+    const double start = Now(), cpuStart = CpuSeconds();
     std::string error;
     grove::GltfOptions options;
     options.EngineLevels = true;
     options.Renderer = grove::HeadlessRenderer(error);
     if (options.Renderer == nullptr || !grove::OutputGLTFFileTo(tree, ui, path, options)) {
       std::fprintf(stderr, "the export failed: %s\n", error.c_str());
-      return -1.0;
+      return Run();
     }
-    return Now() - start;
+    return Run{Now() - start, CpuSeconds() - cpuStart};
   };
   std::printf("load before: %s\n", Load().c_str());
-  const double cold = once();
-  double warm = 1e9;
-  for (int i = 0; i < 3; ++i) warm = std::min(warm, once());
+  const Run cold = once();
+  Run warm{1e9, 1e9};
+  for (int i = 0; i < 3; ++i) {
+    const Run r = once();
+    if (r.Wall < 0) warm = r;
+    if (warm.Wall >= 0 && r.Wall < warm.Wall) warm = r;
+  }
   std::remove(path.c_str());
-  std::printf("English_Oak level chain into a .glb: cold %.3f s, warm %.3f s (best of 3)\n", cold,
-              warm);
+  std::printf("English_Oak grown in %.3f s; %d threads\n", growSeconds, grove::WorkThreads());
+  std::printf(
+      "English_Oak level chain into a .glb: cold %.3f s (processor %.3f s), warm %.3f s "
+      "(processor %.3f s; best of 3)\n",
+      cold.Wall, cold.Cpu, warm.Wall, warm.Cpu);
   std::printf("load after: %s\n", Load().c_str());
-  return cold < 0 || warm < 0 ? 1 : 0;
+  return cold.Wall < 0 || warm.Wall < 0 ? 1 : 0;
 }
 
 }  // namespace

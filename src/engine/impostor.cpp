@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/picture_files.h"
+#include "model/work_threads.h"
 
 namespace grove {
 
@@ -82,19 +83,25 @@ bool BuildImpostor(const std::vector<DrawMesh>& meshes, ViewRenderer& renderer, 
   DrawResult result;
   if (!renderer.Draw(meshes, views, ImpostorColumns * drawn, rows * drawn, true, result, error))
     return false;
-  out.Colour = HalveDrawn(result.Colour);
-  out.Normals = HalveDrawn(result.Normals);
-  DitherAlpha(out.Colour);
-  BleedColour(out.Colour, 4);
-  BleedColour(out.Normals, 4);
-  // The normal picture carries no alpha of its own: unused texels point at the camera.
-  for (std::size_t i = 0; i < out.Normals.Rgba.size(); i += 4) {
-    if (out.Normals.Rgba[i + 3] == 0 && out.Normals.Rgba[i] == 0) {
-      out.Normals.Rgba[i] = out.Normals.Rgba[i + 1] = 128;
-      out.Normals.Rgba[i + 2] = 255;
+  // The colour and the normal picture, each on its own thread where there are two.
+  RunParts(2, [&](int part) {
+    if (part == 0) {
+      out.Colour = HalveDrawn(result.Colour);
+      DitherAlpha(out.Colour);
+      BleedColour(out.Colour, 4);
+      return;
     }
-    out.Normals.Rgba[i + 3] = 255;
-  }
+    out.Normals = HalveDrawn(result.Normals);
+    BleedColour(out.Normals, 4);
+    // The normal picture carries no alpha of its own: unused texels point at the camera.
+    for (std::size_t i = 0; i < out.Normals.Rgba.size(); i += 4) {
+      if (out.Normals.Rgba[i + 3] == 0 && out.Normals.Rgba[i] == 0) {
+        out.Normals.Rgba[i] = out.Normals.Rgba[i + 1] = 128;
+        out.Normals.Rgba[i + 2] = 255;
+      }
+      out.Normals.Rgba[i + 3] = 255;
+    }
+  });
 
   // Crossed cards: planes every 45 degrees, each with the view from its front and, on the
   // back card, the view from behind.

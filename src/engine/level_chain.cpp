@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/bark_levels.h"
 #include "engine/leaf_cards.h"
 #include "engine/leaf_clusters.h"
+#include "model/work_threads.h"
 
 namespace grove {
 
@@ -98,7 +100,7 @@ std::vector<DrawMesh> ImpostorDrawList(const Impostor& impostor, bool billboard)
 
 bool BuildLevelChain(const Tree& tree, const EngineMaterials& materials,
                      const ChainRequest& request, ViewRenderer& renderer, LevelChain& chain,
-                     std::string& error) {
+                     std::string& error, const std::function<void(const LevelChain&)>& meanwhile) {
   chain = LevelChain();
   const EngineMesh fans = LeafFans(tree);
   const double height = tree.TreeHeight > 0 ? tree.TreeHeight : 1;
@@ -125,12 +127,32 @@ bool BuildLevelChain(const Tree& tree, const EngineMaterials& materials,
     chain.Levels[static_cast<std::size_t>(k)].Coverage = SwitchCoverage(k);
   // The impostor is drawn from LOD1, the finest level whose leaves are cards: the clusters of
   // the levels below gather their leaves toward each cluster's middle, and the impostor would
-  // take that on.
-  if (!BuildImpostor(LevelDrawList(chain.Levels[1], materials), renderer, chain.Last, error))
+  // take that on. It draws a copy of LOD1 in the order the level was built in, which Mesa's
+  // software renderer draws faster than the order for the graphics processor, on the
+  // renderer's own thread: meanwhile every level is ordered and the caller's work on the
+  // finished levels goes on.
+  const EngineLevel drawnLevel = chain.Levels[1];
+  const std::vector<DrawMesh> source = LevelDrawList(drawnLevel, materials);
+  std::string impostorError;
+  std::future<bool> impostor = std::async(std::launch::async, [&] {
+    return BuildImpostor(source, renderer, chain.Last, impostorError);
+  });
+  try {
+    RunParts(2 * MeshLevels, [&](int part) {
+      EngineLevel& level = chain.Levels[static_cast<std::size_t>(part / 2)];
+      if (part % 2 == 0)
+        level.BarkOrder = OrderForGpu(level.Bark);
+      else
+        level.FoliageOrder = OrderForGpu(level.Foliage);
+    });
+    if (meanwhile) meanwhile(chain);
+  } catch (...) {
+    impostor.wait();
+    throw;
+  }
+  if (!impostor.get()) {
+    error = impostorError;
     return false;
-  for (EngineLevel& level : chain.Levels) {
-    level.BarkOrder = OrderForGpu(level.Bark);
-    level.FoliageOrder = OrderForGpu(level.Foliage);
   }
   chain.ImpostorOrder = OrderForGpu(chain.Last.Crossed);
   OrderForGpu(chain.Last.Billboard);

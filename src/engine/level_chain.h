@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,13 @@ struct ChainRequest {
 };
 
 // Builds every level and orders every mesh for the graphics processor. False with a reason
-// when the renderer fails.
+// when the renderer fails. `meanwhile`, when given, is called on the calling thread with
+// LOD0..LOD3 finished and ordered while the impostor is still being drawn (chain.Last is not
+// yet to be read); what it throws is thrown again once the drawing has ended.
 bool BuildLevelChain(const Tree& tree, const EngineMaterials& materials,
                      const ChainRequest& request, ViewRenderer& renderer, LevelChain& chain,
-                     std::string& error);
+                     std::string& error,
+                     const std::function<void(const LevelChain&)>& meanwhile = {});
 
 // The meshes of a level as the renderer draws them.
 std::vector<DrawMesh> LevelDrawList(const EngineLevel& level, const EngineMaterials& materials);

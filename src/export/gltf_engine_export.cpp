@@ -16,6 +16,7 @@
 #include "export/gltf_wind.h"
 #include "export/mesh_walk.h"
 #include "model/number_format.h"
+#include "model/work_threads.h"
 #include "treefile/file_access.h"
 #include "treefile/picture_files.h"
 
@@ -42,6 +43,9 @@ class Builder {
   }
   tinygltf::Model& Model() { return model_; }
   std::string& Bin() { return bin_; }
+  // Room for the buffer before it is filled: grown step by step, tens of megabytes would be
+  // copied, and fresh memory touched, again and again.
+  void Reserve(std::size_t bytes) { bin_.reserve(bytes); }
 
   int View(std::string_view bytes, int target, std::size_t stride = 0) {
     bin_.resize(GltfAlign4(bin_.size()), '\0');
@@ -262,9 +266,6 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
   LevelChain chain;
   std::string error;
   const double scale = FileScale(tree);
-  if (!BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain, error))
-    throw ExportError(path, error);
-  ui.SetProgress(50, "Exporting Levels of Detail...");
   const ChainWind wind = MeasureChainWind(tree);
 
   Builder doc;
@@ -310,63 +311,87 @@ bool ExportEngineLevels(Tree& tree, UserInterface& ui, const std::string& path,
 
   std::vector<int> levelNodes;
   tinygltf::Value::Array levelNotes;
-  for (int k = 0; k < MeshLevels; ++k) {
-    const EngineLevel& level = chain.Levels[static_cast<std::size_t>(k)];
-    const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
-    std::vector<Part> parts;
-    if (!level.Bark.Empty())
-      parts.push_back({&level.Bark, bark(), MeshWind(tree, wind, level.Bark, false)});
-    const auto foliagePart = [&](int material) {
-      parts.push_back(
-          {&level.Foliage, material,
-           MeshWind(tree, wind, level.Foliage, level.Form == FoliageForm::Cards, level.Clusters)});
+  // LOD0..LOD3 go into the document while the impostor is drawn.
+  const auto addLevels = [&](const LevelChain& levels) {
+    ui.SetProgress(50, "Exporting Levels of Detail...");
+    // The buffer's size, close from above: every mesh with its wind data, the pictures made
+    // here at their size uncompressed (the impostor's colour and normals among them).
+    const auto pictureBytes = [](const Picture& p) {
+      return static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height) * 4;
     };
-    std::string foliage;
-    switch (level.Form) {
-      case FoliageForm::Fans:
-        foliagePart(leaves());
-        foliage = "leaves";
-        break;
-      case FoliageForm::Cards:
-        foliagePart(cards());
-        foliage = "leaf cards";
-        break;
-      case FoliageForm::Clusters:
-        foliagePart(doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
-                                 doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true,
-                                 true));
-        foliage = "cluster cards";
-        break;
-      case FoliageForm::None:
-        break;
+    constexpr std::size_t atlasBytes = std::size_t{4} * ImpostorColumns * ImpostorTile *
+                                       (ImpostorViews / ImpostorColumns) * ImpostorTile;
+    std::size_t bytes = 2 * atlasBytes + pictureBytes(materials.Card);
+    for (const EngineLevel& level : levels.Levels) {
+      for (const EngineMesh* mesh : {&level.Bark, &level.Foliage})
+        bytes += mesh->Vertices.size() * (sizeof(EngineVertex) + GltfLeafWindBytes) +
+                 mesh->Indices.size() * sizeof(uint32_t) + 16;
+      bytes += pictureBytes(level.ClusterAtlas);
     }
-    levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts, scale)));
-    ui.NewMessage(
-        "LOD" + std::to_string(k) + ": " + Grouped(level.Triangles()) + " triangles (bark " +
-            Grouped(level.Bark.Triangles()) +
-            (foliage.empty() ? "" : ", " + foliage + " " + Grouped(level.Foliage.Triangles())) +
-            "), vertex cache misses per triangle " +
-            Ratio((level.BarkOrder.AcmrBefore * level.Bark.Triangles() +
-                   level.FoliageOrder.AcmrBefore * level.Foliage.Triangles()) /
-                  std::max<int64_t>(level.Triangles(), 1)) +
-            " -> " +
-            Ratio((level.BarkOrder.AcmrAfter * level.Bark.Triangles() +
-                   level.FoliageOrder.AcmrAfter * level.Foliage.Triangles()) /
-                  std::max<int64_t>(level.Triangles(), 1)),
-        true);
-    tinygltf::Value::Object note;
-    note["level"] = tinygltf::Value(k);
-    note["triangles"] = tinygltf::Value(static_cast<double>(level.Triangles()));
-    note["foliage"] = tinygltf::Value(foliage.empty() ? std::string("none") : foliage);
-    levelNotes.emplace_back(std::move(note));
-  }
+    doc.Reserve(bytes);
+    for (int k = 0; k < MeshLevels; ++k) {
+      const EngineLevel& level = levels.Levels[static_cast<std::size_t>(k)];
+      const std::string levelName = tree.TreeName + "_LOD" + std::to_string(k);
+      std::vector<Part> parts;
+      if (!level.Bark.Empty())
+        parts.push_back({&level.Bark, bark(), MeshWind(tree, wind, level.Bark, false)});
+      const auto foliagePart = [&](int material) {
+        parts.push_back({&level.Foliage, material,
+                         MeshWind(tree, wind, level.Foliage, level.Form == FoliageForm::Cards,
+                                  level.Clusters)});
+      };
+      std::string foliage;
+      switch (level.Form) {
+        case FoliageForm::Fans:
+          foliagePart(leaves());
+          foliage = "leaves";
+          break;
+        case FoliageForm::Cards:
+          foliagePart(cards());
+          foliage = "leaf cards";
+          break;
+        case FoliageForm::Clusters:
+          foliagePart(doc.Material(name + "_LeafClusters_LOD" + std::to_string(k), leaf,
+                                   doc.Texture(EncodePng(level.ClusterAtlas), "image/png"), true,
+                                   true));
+          foliage = "cluster cards";
+          break;
+        case FoliageForm::None:
+          break;
+      }
+      levelNodes.push_back(doc.Node(levelName, doc.Mesh(levelName, parts, scale)));
+      ui.NewMessage(
+          "LOD" + std::to_string(k) + ": " + Grouped(level.Triangles()) + " triangles (bark " +
+              Grouped(level.Bark.Triangles()) +
+              (foliage.empty() ? "" : ", " + foliage + " " + Grouped(level.Foliage.Triangles())) +
+              "), vertex cache misses per triangle " +
+              Ratio((level.BarkOrder.AcmrBefore * level.Bark.Triangles() +
+                     level.FoliageOrder.AcmrBefore * level.Foliage.Triangles()) /
+                    std::max<int64_t>(level.Triangles(), 1)) +
+              " -> " +
+              Ratio((level.BarkOrder.AcmrAfter * level.Bark.Triangles() +
+                     level.FoliageOrder.AcmrAfter * level.Foliage.Triangles()) /
+                    std::max<int64_t>(level.Triangles(), 1)),
+          true);
+      tinygltf::Value::Object note;
+      note["level"] = tinygltf::Value(k);
+      note["triangles"] = tinygltf::Value(static_cast<double>(level.Triangles()));
+      note["foliage"] = tinygltf::Value(foliage.empty() ? std::string("none") : foliage);
+      levelNotes.emplace_back(std::move(note));
+    }
+  };
+  if (!BuildLevelChain(tree, materials, {options.TriangleBudget}, *options.Renderer, chain, error,
+                       addLevels))
+    throw ExportError(path, error);
 
   // The impostor: crossed cards in the chain; the camera-facing card beside them for engines
   // with an impostor shader of their own.
   const Impostor& imp = chain.Last;
   {
-    const int colour = doc.Texture(EncodePng(imp.Colour), "image/png");
-    const int normals = doc.Texture(EncodePng(imp.Normals), "image/png");
+    std::string pngs[2];
+    RunParts(2, [&](int part) { pngs[part] = EncodePng(part == 0 ? imp.Colour : imp.Normals); });
+    const int colour = doc.Texture(pngs[0], "image/png");
+    const int normals = doc.Texture(pngs[1], "image/png");
     Material flat = leaf;
     flat.Shininess = 0;
     const int material = doc.Material(name + "_Impostor", flat, colour, false, true, normals);

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -199,6 +199,33 @@ class EglRenderer {
     return true;
   }
 
+  // Draws a small picture once in each way the level builders draw (textured and cut or
+  // plain; colour alone or with normals): the driver compiles its code for each way the first
+  // time it is used, and this way does so before it is needed.
+  void WarmUp() {
+    EngineMesh mesh;
+    for (int c = 0; c < 3; ++c) {
+      EngineVertex v;
+      v.Position[0] = c == 1 ? 1.0f : -1.0f;
+      v.Position[1] = c == 2 ? 1.0f : -1.0f;
+      v.Normal[2] = 1;
+      v.UV[0] = v.Position[0] * 0.5f + 0.5f;
+      v.UV[1] = v.Position[1] * 0.5f + 0.5f;
+      mesh.Vertices.push_back(v);
+      mesh.Indices.push_back(static_cast<uint32_t>(c));
+    }
+    Picture texture(4, 4);
+    std::fill(texture.Rgba.begin(), texture.Rgba.end(), uint8_t{255});
+    const std::vector<DrawMesh> meshes{{&mesh, nullptr, {1, 1, 1, 1}, false},
+                                       {&mesh, &texture, {1, 1, 1, 1}, true}};
+    DrawView view;
+    view.Width = view.Height = 8;
+    view.MeshCount = 2;
+    DrawResult result;
+    std::string error;
+    for (bool normals : {false, true}) Draw(meshes, {view}, 8, 8, normals, result, error);
+  }
+
   // A thread holds one current context across the window system and EGL: the context is let
   // go after each drawing, so that a window's own context can be made current again.
   void Release() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
@@ -335,16 +362,19 @@ class EglRenderer {
       glDeleteRenderbuffers(Colour[1] != 0 ? 2 : 1, Colour);
       glDeleteFramebuffers(1, &Frame);
     }
+    // Read straight into the picture and turned upside down in place: memory touched for the
+    // first time costs more than the copy, and a picture can be tens of megabytes.
     Picture Read(int attachment) const {
       Picture p(Width, Height);
-      std::vector<uint8_t> rows(p.Rgba.size());
       glReadBuffer(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachment));
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, p.Rgba.data());
       const std::size_t row = static_cast<std::size_t>(Width) * 4;
-      for (int y = 0; y < Height; ++y)
-        std::memcpy(p.Rgba.data() + static_cast<std::size_t>(y) * row,
-                    rows.data() + static_cast<std::size_t>(Height - 1 - y) * row, row);
+      const auto top = [&](int y) {
+        return p.Rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row);
+      };
+      for (int y = 0; y < Height / 2; ++y)
+        std::swap_ranges(top(y), top(y + 1), top(Height - 1 - y));
       return p;
     }
   };
@@ -361,10 +391,24 @@ class ThreadedRenderer : public ViewRenderer {
  public:
   ThreadedRenderer() : thread_([this] { Run(); }) {}
 
+  // Opens the context; once it is open, the renderer goes on to warm itself up on its own
+  // thread while the caller goes on (the first drawing waits for that).
   bool Open(std::string& error) {
     bool ok = false;
     Call([&] { ok = egl_.Open(error); });
+    if (ok) {
+      std::lock_guard lock(mutex_);
+      warmUp_ = true;
+      wake_.notify_all();
+    }
     return ok;
+  }
+
+  // Lets a warm-up under way end and drops one not yet begun: called as the process ends,
+  // before the driver tears itself down.
+  void Settle() {
+    std::lock_guard lock(mutex_);
+    warmUp_ = false;
   }
 
   bool Draw(const std::vector<DrawMesh>& meshes, const std::vector<DrawView>& views, int width,
@@ -386,7 +430,12 @@ class ThreadedRenderer : public ViewRenderer {
   [[noreturn]] void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return job_ != nullptr; });
+      wake_.wait(lock, [this] { return job_ != nullptr || warmUp_; });
+      if (warmUp_) {
+        warmUp_ = false;
+        egl_.WarmUp();
+        continue;
+      }
       (*job_)();
       job_ = nullptr;
       done_ = true;
@@ -399,15 +448,17 @@ class ThreadedRenderer : public ViewRenderer {
   std::condition_variable wake_;
   const std::function<void()>* job_ = nullptr;
   bool done_ = false;
+  bool warmUp_ = false;
   std::thread thread_;
 };
+
+// Kept to the end of the process: the drivers tear themselves down at exit.
+ThreadedRenderer* renderer = nullptr;
 
 }  // namespace
 
 ViewRenderer* HeadlessRenderer(std::string& error) {
   static std::mutex mutex;
-  // Kept to the end of the process: the drivers tear themselves down at exit.
-  static ThreadedRenderer* renderer = nullptr;
   static ThreadedRenderer* started = nullptr;
   static std::string failure;
   static bool tried = false;
@@ -417,7 +468,11 @@ ViewRenderer* HeadlessRenderer(std::string& error) {
     // Kept, with its thread, to the end of the process (also when it failed: its thread
     // cannot be stopped from outside).
     started = new ThreadedRenderer();
-    if (started->Open(failure)) renderer = started;
+    if (started->Open(failure)) {
+      renderer = started;
+      // Registered after the driver's own handlers, and so run before them.
+      std::atexit([] { renderer->Settle(); });
+    }
   }
   if (renderer == nullptr) error = "Cannot draw without a display: " + failure;
   return renderer;
