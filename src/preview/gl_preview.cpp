@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include <atomic>
 #include <utility>
 
 #include <GL/gl.h>
@@ -60,7 +61,9 @@ struct GLPreview {
   int LastWidth = 0;
   int LastHeight = 0;
   PreviewGeometry Fill;  // the arrays of the builds made on the window's thread
-  int FilledAhead = -1;  // the stage whose arrays were filled ahead (FillPreviewAhead)
+  // The stage whose arrays were filled ahead (FillPreviewAhead, on another thread; the
+  // window may close meanwhile).
+  std::atomic<int> FilledAhead{-1};
   // The wind: wanted (the window's Wind box), the vertex program that moves the parts, the
   // tree's size in model units, and the clock the wind's time runs on.
   bool WindWanted = false;
@@ -523,7 +526,7 @@ constexpr const char* LeavesCaption = "Generating OpenGL Leaves...";
 
 // Whether the arrays of this stage were filled ahead: then the build only uploads them.
 bool TakeFilledAhead(int stage) {
-  return std::exchange(Module().FilledAhead, -1) == stage;
+  return Module().FilledAhead.exchange(-1) == stage;
 }
 
 }  // namespace
