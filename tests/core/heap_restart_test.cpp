@@ -8,7 +8,7 @@ namespace {
 
 // Runs the probe with the given start of a shell command line (the environment it gets)
 // and returns what it printed.
-std::string RunProbe(const std::string& environment) {
+[[maybe_unused]] std::string RunProbe(const std::string& environment) {
   const std::string command = environment + " '" GROVECRAFT_HEAP_PROBE "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
