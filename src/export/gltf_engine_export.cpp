@@ -12,6 +12,7 @@
 #include "engine/level_wind.h"
 #include "engine/picture_files.h"
 #include "export/export_file.h"
+#include "export/gltf_accessor.h"
 #include "export/gltf_text.h"
 #include "export/gltf_wind.h"
 #include "export/mesh_walk.h"
@@ -61,14 +62,7 @@ class Builder {
   }
 
   int Accessor(int view, std::size_t offset, int component, int type, std::size_t count) {
-    tinygltf::Accessor a;
-    a.bufferView = view;
-    a.byteOffset = offset;
-    a.componentType = component;
-    a.type = type;
-    a.count = count;
-    model_.accessors.push_back(a);
-    return static_cast<int>(model_.accessors.size()) - 1;
+    return AddGltfAccessor(model_, view, offset, component, type, count);
   }
 
   // A primitive of the mesh; none for an empty mesh.

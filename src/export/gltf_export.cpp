@@ -18,6 +18,7 @@
 #include "export/export_checks.h"
 #include "export/export_file.h"
 #include "export/export_textures.h"
+#include "export/gltf_accessor.h"
 #include "export/gltf_engine_export.h"
 #include "export/gltf_geometry.h"
 #include "export/gltf_text.h"
@@ -95,19 +96,8 @@ class Document {
 
   int Accessor(int view, std::size_t offset, int componentType, int type, int64_t count,
                const GltfBounds* bounds = nullptr, bool normalized = false) {
-    tinygltf::Accessor a;
-    a.bufferView = view;
-    a.byteOffset = offset;
-    a.componentType = componentType;
-    a.normalized = normalized;
-    a.type = type;
-    a.count = static_cast<std::size_t>(count);
-    if (bounds != nullptr) {
-      a.minValues.assign(bounds->Min.begin(), bounds->Min.end());
-      a.maxValues.assign(bounds->Max.begin(), bounds->Max.end());
-    }
-    model_.accessors.push_back(a);
-    return static_cast<int>(model_.accessors.size()) - 1;
+    return AddGltfAccessor(model_, view, offset, componentType, type,
+                           static_cast<std::size_t>(count), normalized, bounds);
   }
 
   struct Views {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/engine_frame.h"
+#include "export/gltf_accessor.h"
 
 namespace grove {
 namespace {
@@ -18,19 +19,6 @@ unsigned char WindByte(float value) {
 // A unit vector's component as a normalised signed byte.
 signed char DirectionByte(float value) {
   return static_cast<signed char>(std::lround(std::clamp(value, -1.0f, 1.0f) * 127.0f));
-}
-
-int AddAccessor(tinygltf::Model& model, int view, std::size_t offset, int component, int type,
-                std::size_t count, bool normalized) {
-  tinygltf::Accessor a;
-  a.bufferView = view;
-  a.byteOffset = offset;
-  a.componentType = component;
-  a.normalized = normalized;
-  a.type = type;
-  a.count = count;
-  model.accessors.push_back(a);
-  return static_cast<int>(model.accessors.size()) - 1;
 }
 
 }  // namespace
@@ -56,21 +44,21 @@ void PutGltfWind(char* at, const WindVertex& w, double scale) {
 void AddGltfWindAttributes(tinygltf::Model& model, tinygltf::Primitive& p, int view,
                            std::size_t offset, std::size_t count, bool leafPhase) {
   p.attributes["COLOR_0"] =
-      AddAccessor(model, view, offset + GltfWindColourOffset, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                  TINYGLTF_TYPE_VEC3, count, true);
+      AddGltfAccessor(model, view, offset + GltfWindColourOffset,
+                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC3, count, true);
   p.attributes["_WIND_PIVOT"] =
-      AddAccessor(model, view, offset + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                  TINYGLTF_TYPE_VEC3, count, false);
+      AddGltfAccessor(model, view, offset + GltfWindPivotOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                      TINYGLTF_TYPE_VEC3, count, false);
   p.attributes["_WIND_DIR"] =
-      AddAccessor(model, view, offset + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
-                  TINYGLTF_TYPE_VEC3, count, true);
+      AddGltfAccessor(model, view, offset + GltfWindDirectionOffset, TINYGLTF_COMPONENT_TYPE_BYTE,
+                      TINYGLTF_TYPE_VEC3, count, true);
   p.attributes["_WIND_MAIN_BEND"] =
-      AddAccessor(model, view, offset + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                  TINYGLTF_TYPE_SCALAR, count, false);
+      AddGltfAccessor(model, view, offset + GltfWindMainBendOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                      TINYGLTF_TYPE_SCALAR, count, false);
   if (leafPhase) {
     p.attributes["_WIND_LEAF_PHASE"] =
-        AddAccessor(model, view, offset + GltfWindLeafPhaseOffset, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                    TINYGLTF_TYPE_SCALAR, count, false);
+        AddGltfAccessor(model, view, offset + GltfWindLeafPhaseOffset,
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, count, false);
   }
 }
 
