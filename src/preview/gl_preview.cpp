@@ -21,27 +21,39 @@
 #include "preview/preview_lists.h"
 #include "preview/preview_surface.h"
 #include "preview/preview_textures.h"
+#include "preview/preview_uploader.h"
 #include "preview/preview_window.h"
 
 namespace grove {
 
 namespace {
 
+// The room of a buffer, and how many fills in a row have used under a quarter of it.
+struct BufferRoom {
+  std::size_t Bytes = 0;
+  int SpareFills = 0;
+};
+
+// The buffers a part is drawn from: its vertices and its indices.
+struct GpuBuffers {
+  GLuint Vertex = 0;
+  GLuint Index = 0;
+  BufferRoom VertexRoom;
+  BufferRoom IndexRoom;
+};
+
 // A part of the model in the context's buffers, with what its lists and set-up draw with:
 // the colours and pictures are taken when the part is uploaded, as a build always took them.
 struct GpuPart {
   PreviewPartKind Kind = PreviewPartKind::None;
-  GLuint VertexBuffer = 0;
-  GLuint IndexBuffer = 0;
-  std::size_t VertexBytes = 0;  // room in the buffers
-  std::size_t IndexBytes = 0;
+  GpuBuffers Buffers;
   std::vector<PreviewList> Lists;
   bool Textured = false;  // mesh: a bark picture is loaded; leaves: a leaf picture is
   std::array<float, 3> Plain{1, 1, 1};
   int LeafCount = 0;
   std::size_t VertexCount = 0;
   GLuint WindBuffer = 0;  // the vertices' wind data (PreviewWind), when HasWind
-  std::size_t WindBytes = 0;
+  BufferRoom WindRoom;
   bool HasWind = false;
 
   int BlockSize() const {
@@ -61,6 +73,11 @@ struct GLPreview {
   int LastWidth = 0;
   int LastHeight = 0;
   PreviewGeometry Fill;  // the arrays of the builds made on the window's thread
+  // The other buffers of each part, which the uploader fills while the preview draws from
+  // the part's own; the build that follows takes them in turn.
+  GpuBuffers SpareBranches;
+  GpuBuffers SpareLeaves;
+  bool SpareFilled = false;  // for the stage filled ahead
   // The stage whose arrays were filled ahead (FillPreviewAhead, on another thread; the
   // window may close meanwhile).
   std::atomic<int> FilledAhead{-1};
@@ -171,15 +188,18 @@ void TakeStyle(const Tree& tree, GpuPart& gpu) {
   }
 }
 
-// Copies an array into a buffer, keeping the buffer's room unless it is too small or far too
-// large.
-void FillBuffer(GLenum target, GLuint buffer, std::size_t& room, const void* data,
+// Copies an array into a buffer, keeping the buffer's room unless it is too small, or far too
+// large for two fills in a row: the branches take turns as the skeleton's lines and the far
+// larger skin, and new room costs the renderer far more than the copy.
+void FillBuffer(GLenum target, GLuint buffer, BufferRoom& room, const void* data,
                 std::size_t bytes) {
   QOpenGLFunctions& gl = Gl();
   gl.glBindBuffer(target, buffer);
-  if (bytes > room || bytes < room / 4) {
-    room = bytes + bytes / 8;
-    gl.glBufferData(target, static_cast<GLsizeiptr>(room), nullptr, GL_DYNAMIC_DRAW);
+  room.SpareFills = bytes < room.Bytes / 4 ? room.SpareFills + 1 : 0;
+  if (bytes > room.Bytes || room.SpareFills >= 2) {
+    room.Bytes = bytes + bytes / 8;
+    room.SpareFills = 0;
+    gl.glBufferData(target, static_cast<GLsizeiptr>(room.Bytes), nullptr, GL_DYNAMIC_DRAW);
   }
   if (bytes > 0) gl.glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
   gl.glBindBuffer(target, 0);
@@ -197,18 +217,30 @@ void UploadWind(const Tree& tree, GpuPart& gpu) {
   gpu.HasWind = !wind.empty();
   if (!gpu.HasWind) return;
   if (gpu.WindBuffer == 0) Gl().glGenBuffers(1, &gpu.WindBuffer);
-  FillBuffer(GL_ARRAY_BUFFER, gpu.WindBuffer, gpu.WindBytes, wind.data(),
+  FillBuffer(GL_ARRAY_BUFFER, gpu.WindBuffer, gpu.WindRoom, wind.data(),
              wind.size() * sizeof(PreviewWind));
 }
 
-void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
+// Copies a part's arrays into buffers, made first when they are not yet.
+void FillBuffers(const PreviewPart& part, GpuBuffers& buffers) {
   QOpenGLFunctions& gl = Gl();
-  if (gpu.VertexBuffer == 0) gl.glGenBuffers(1, &gpu.VertexBuffer);
-  if (gpu.IndexBuffer == 0) gl.glGenBuffers(1, &gpu.IndexBuffer);
-  FillBuffer(GL_ARRAY_BUFFER, gpu.VertexBuffer, gpu.VertexBytes, part.Vertices.data(),
+  if (buffers.Vertex == 0) gl.glGenBuffers(1, &buffers.Vertex);
+  if (buffers.Index == 0) gl.glGenBuffers(1, &buffers.Index);
+  FillBuffer(GL_ARRAY_BUFFER, buffers.Vertex, buffers.VertexRoom, part.Vertices.data(),
              part.Vertices.size() * sizeof(PreviewVertex));
-  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.IndexBuffer, gpu.IndexBytes, part.Indices.data(),
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.Index, buffers.IndexRoom, part.Indices.data(),
              part.Indices.size() * sizeof(uint32_t));
+}
+
+void DeleteBuffers(GpuBuffers& buffers) {
+  QOpenGLFunctions& gl = Gl();
+  if (buffers.Vertex != 0) gl.glDeleteBuffers(1, &buffers.Vertex);
+  if (buffers.Index != 0) gl.glDeleteBuffers(1, &buffers.Index);
+  buffers = {};
+}
+
+// What a part draws with, besides its buffers, taken as they are filled.
+void Describe(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
   gpu.Kind = part.Kind;
   gpu.Lists = part.Lists;
   gpu.LeafCount = part.LeafCount;
@@ -218,12 +250,30 @@ void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
   if (Module().WindWanted) UploadWind(tree, gpu);
 }
 
+void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
+  FillBuffers(part, gpu.Buffers);
+  Describe(tree, part, gpu);
+}
+
+// A part filled ahead: the spare buffers the uploader filled are the part's now, and its own
+// become the spare ones; without them, the part is uploaded here.
+void TakeFilled(const Tree& tree, const PreviewPart& part, GpuPart& gpu, GpuBuffers& spare,
+                bool filled) {
+  if (!filled) {
+    Upload(tree, part, gpu);
+    return;
+  }
+  // The uploader may fill the part's old buffers next: the preview is done drawing from them.
+  glFinish();
+  std::swap(gpu.Buffers, spare);
+  Describe(tree, part, gpu);
+  ++Module().State.PartsFilledAway;
+}
+
 void DeletePart(GpuPart& gpu) {
   if (QOpenGLContext::currentContext()) {
-    QOpenGLFunctions& gl = Gl();
-    if (gpu.VertexBuffer != 0) gl.glDeleteBuffers(1, &gpu.VertexBuffer);
-    if (gpu.IndexBuffer != 0) gl.glDeleteBuffers(1, &gpu.IndexBuffer);
-    if (gpu.WindBuffer != 0) gl.glDeleteBuffers(1, &gpu.WindBuffer);
+    DeleteBuffers(gpu.Buffers);
+    if (gpu.WindBuffer != 0) Gl().glDeleteBuffers(1, &gpu.WindBuffer);
   }
   gpu = {};
 }
@@ -315,8 +365,8 @@ void ListState(const GpuPart& part, const PreviewList& list) {
 // Binds a part's buffers as the arrays of the draws that follow.
 void BindPart(const GpuPart& part) {
   QOpenGLFunctions& gl = Gl();
-  gl.glBindBuffer(GL_ARRAY_BUFFER, part.VertexBuffer);
-  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.IndexBuffer);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, part.Buffers.Vertex);
+  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.Buffers.Index);
   const GLsizei stride = sizeof(PreviewVertex);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(PreviewVertex, X)));
@@ -462,7 +512,7 @@ bool BindWind(const GpuPart& part, const FrameOptions& options) {
   gl.glEnableVertexAttribArray(WindDirAt);
   gl.glVertexAttribPointer(WindDirAt, 3, GL_FLOAT, GL_FALSE, stride,
                            reinterpret_cast<const void*>(offsetof(PreviewWind, Direction)));
-  gl.glBindBuffer(GL_ARRAY_BUFFER, part.VertexBuffer);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, part.Buffers.Vertex);
   return true;
 }
 
@@ -470,11 +520,6 @@ void UnbindWind() {
   QOpenGLFunctions& gl = Gl();
   for (GLuint at : {WindWeightsAt, WindPivotAt, WindDirAt}) gl.glDisableVertexAttribArray(at);
   gl.glUseProgram(0);
-}
-
-// The branches of a part ended, for a fresh build.
-void UploadBranches(const Tree& tree, const PreviewPart& part) {
-  Upload(tree, part, Module().Branches);
 }
 
 }  // namespace
@@ -517,6 +562,7 @@ void InitOpenGL(PreviewSurface* surface) {
   m.WindProgramFailed = false;
   m.State.GLReady = true;
   m.State.InitFailed = false;
+  StartPreviewUploader(surface->Context());
 }
 
 namespace {
@@ -540,6 +586,10 @@ void FillPreviewAhead(const Tree& tree, UserInterface& ui, int stage) {
   if (stage == 0) FillSkeletonPart(tree, m.Fill.Branches, progress);
   if (stage == 1) FillMeshPart(tree, m.Fill.Branches, progress);
   if (stage == 2) FillLeafPart(tree, m.Fill.Leaves, progress);
+  // Into the spare buffers, when the preview's context is there to share them with.
+  const PreviewPart& part = stage == 2 ? m.Fill.Leaves : m.Fill.Branches;
+  GpuBuffers& spare = stage == 2 ? m.SpareLeaves : m.SpareBranches;
+  m.SpareFilled = RunOnPreviewUploader([&] { FillBuffers(part, spare); });
   m.FilledAhead = stage;
 }
 
@@ -553,7 +603,8 @@ void BuildSkeletonPreview(Tree& tree, UserInterface& ui) {
     }
     // Reporting progress may have let other windows draw.
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
-      UploadBranches(tree, m.Fill.Branches);
+      TakeFilled(tree, m.Fill.Branches, m.Branches, m.SpareBranches,
+                 ahead && std::exchange(m.SpareFilled, false));
       surface->DoneCurrent();
     }
   }
@@ -570,7 +621,8 @@ void BuildMeshPreview(Tree& tree, UserInterface& ui) {
       FillMeshPart(tree, m.Fill.Branches, [&](float value) { ui.SetProgress(value, ""); });
     }
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
-      UploadBranches(tree, m.Fill.Branches);
+      TakeFilled(tree, m.Fill.Branches, m.Branches, m.SpareBranches,
+                 ahead && std::exchange(m.SpareFilled, false));
       surface->DoneCurrent();
     }
   }
@@ -587,7 +639,8 @@ void BuildLeafPreview(Tree& tree, UserInterface& ui) {
       FillLeafPart(tree, m.Fill.Leaves, [&](float value) { ui.SetProgress(value, ""); });
     }
     if (PreviewSurface* surface = EnsureOpenGL(nullptr, nullptr)) {
-      Upload(tree, m.Fill.Leaves, m.Leaves);
+      TakeFilled(tree, m.Fill.Leaves, m.Leaves, m.SpareLeaves,
+                 ahead && std::exchange(m.SpareFilled, false));
       surface->DoneCurrent();
     }
   }
@@ -622,7 +675,7 @@ void ShowPreviewWind(const Tree& tree, bool on) {
       // Off, the wind data goes: nothing of it stays in the way of the still frames.
       if (part->WindBuffer != 0) Gl().glDeleteBuffers(1, &part->WindBuffer);
       part->WindBuffer = 0;
-      part->WindBytes = 0;
+      part->WindRoom = {};
       part->HasWind = false;
     }
   }
@@ -764,6 +817,21 @@ int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from, 
   return -1;
 }
 
+int64_t OpenGLFrameIndices(bool fast, const FrameOptions& options) {
+  GLPreview& m = Module();
+  if (!m.State.GLReady || m.State.InitFailed) return 0;
+  const FrameLists lists = ListsForFrame(fast, options.FastDraw, m.Branches.BlockSize(),
+                                         m.Leaves.BlockSize(), m.State.LeavesShown);
+  int64_t indices = 0;
+  for (const auto& [part, keys] :
+       {std::pair{&m.Branches, &lists.Branch}, {&m.Leaves, &lists.Leaf}}) {
+    for (int k : *keys) {
+      if (k > 0) indices += part->Lists[static_cast<std::size_t>(k)].Count;
+    }
+  }
+  return indices;
+}
+
 void AbortOpenGLFrame() {
   UnbindWind();
   UnbindArrays();
@@ -772,7 +840,9 @@ void AbortOpenGLFrame() {
 
 void ReleaseOpenGL() {
   GLPreview& m = Module();
+  StopPreviewUploader();
   m.FilledAhead = -1;
+  m.SpareFilled = false;
   // Windows taken down around the surface take its context with them, and the names die
   // with it: only a context still in use is cleared.
   if (m.Surface) m.Surface->CancelParts();
@@ -780,6 +850,8 @@ void ReleaseOpenGL() {
       m.Surface->MakeCurrent()) {
     DeletePart(m.Branches);
     DeletePart(m.Leaves);
+    DeleteBuffers(m.SpareBranches);
+    DeleteBuffers(m.SpareLeaves);
     if (m.AxesList != 0) glDeleteLists(m.AxesList, 1);
     if (m.GridList != 0) glDeleteLists(m.GridList, 1);
     const GLuint textures[2] = {m.BarkTexture, m.LeafTexture};
@@ -790,6 +862,8 @@ void ReleaseOpenGL() {
   // The names die with the context; a reopened window shows what a later build makes.
   m.Branches = {};
   m.Leaves = {};
+  m.SpareBranches = {};
+  m.SpareLeaves = {};
   m.AxesList = m.GridList = m.BarkTexture = m.LeafTexture = 0;
   m.WindProgram = 0;
   m.WindProgramFailed = false;

@@ -78,6 +78,8 @@ void ResizeOpenGL(int width, int height);  // pixels, with the context current
 int64_t RenderOpenGLFrame(bool fast, const FrameOptions& options, int64_t from = 0,
                           int64_t budget = 0);
 void AbortOpenGLFrame();
+// The indices a frame of what the buffers now hold draws (0 before the context is ready).
+int64_t OpenGLFrameIndices(bool fast, const FrameOptions& options);
 
 // The renderer's state, for the window and for tests.
 struct OpenGLPreviewState {
@@ -86,7 +88,8 @@ struct OpenGLPreviewState {
   int BranchBlockSize = 0;  // lists of the branches, the set-up included; 0: none
   int LeafBlockSize = 0;
   bool LeavesShown = false;
-  int LeafCount = 0;  // leaves in the leaf buffers
+  int LeafCount = 0;        // leaves in the leaf buffers
+  int PartsFilledAway = 0;  // builds that took buffers filled away from the window's thread
   double AspectRatio = 1;
   bool Drawing = false;
 };

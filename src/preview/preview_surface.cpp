@@ -6,6 +6,8 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include "preview/frame_timing.h"
@@ -101,8 +103,37 @@ void PreviewSurface::DrawOverlayOver(QSize size) {
   if (overlay_) DrawOverlay(overlay_(size), size);
 }
 
+namespace {
+
+int BranchWay() {
+  return UseOpenGL() && PreviewBranchKind() == PreviewPartKind::Lines ? 0 : 1;
+}
+
+}  // namespace
+
+double PreviewSurface::FullFrameSeconds() const {
+  const int way = BranchWay();
+  const FullFrame& last = fullFrames_[way].Seconds > 0 ? fullFrames_[way] : fullFrames_[1 - way];
+  if (!UseOpenGL()) return last.Seconds;
+  const FrameOptions options = options_ ? options_() : FrameOptions{};
+  const auto now = static_cast<double>(OpenGLFrameIndices(false, options));
+  // Before the first frame, each index is taken to cost what a smoothed line's costs the
+  // software rasteriser, the dearest the preview draws.
+  constexpr double FirstSecondsPerIndex = 0.1 / 150000;
+  if (last.Seconds <= 0) return now * FirstSecondsPerIndex;
+  if (last.Indices <= 0) return last.Seconds;
+  return last.Seconds * now / static_cast<double>(last.Indices);
+}
+
 void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {
-  if (!fast) fullFrameSeconds_ = static_cast<double>(drawnNs) / 1e9;
+  if (!fast) {
+    FullFrame& frame = fullFrames_[BranchWay()];
+    frame.Seconds = static_cast<double>(drawnNs) / 1e9;
+    frame.Indices = 0;
+    if (UseOpenGL()) {
+      frame.Indices = OpenGLFrameIndices(false, options_ ? options_() : FrameOptions{});
+    }
+  }
   context_->swapBuffers(this);
   showsFast_ = fast;
   if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(startNs, endNs);
@@ -142,9 +173,21 @@ void PreviewSurface::InterruptParts() {
   parts_.DrawNs = 0;
 }
 
+int64_t PreviewSurface::PartIndices() const {
+  // About a tenth of a second of the software rasteriser's work on a common tree's triangles;
+  // fewer when the last full frame drawn the same way drew fewer in that time (smoothed lines
+  // cost far more for each index).
+  constexpr int64_t CommonPart = 3 * 150000;
+  constexpr double PartSeconds = 0.06;
+  const FullFrame& last = fullFrames_[BranchWay()];
+  if (last.Seconds <= 0 || last.Indices <= 0) return CommonPart;
+  const double perSecond = static_cast<double>(last.Indices) / last.Seconds;
+  const auto part = std::clamp<int64_t>(static_cast<int64_t>(perSecond * PartSeconds), 20000,
+                                        CommonPart);
+  return part - part % 6;  // whole lines and whole triangles
+}
+
 void PreviewSurface::DrawNextPart() {
-  // About a tenth of a second of the software rasteriser's work on a common tree.
-  constexpr int64_t PartIndices = 3 * 150000;
   parts_.Queued = false;
   if (!parts_.Active) return;
   if (!isExposed() || !MakeCurrent() || OpenGLPreview().Drawing) {
@@ -162,7 +205,7 @@ void PreviewSurface::DrawNextPart() {
     glViewport(0, 0, size.width(), size.height());
   }
   const FrameOptions options = options_ ? options_() : FrameOptions{};
-  const int64_t next = RenderOpenGLFrame(parts_.Fast, options, parts_.Next, PartIndices);
+  const int64_t next = RenderOpenGLFrame(parts_.Fast, options, parts_.Next, PartIndices());
   const int64_t end = MonotonicNs();
   parts_.DrawNs += end - start;
   if (PreviewFrameObserver().Drawn && next >= 0) PreviewFrameObserver().Drawn(start, end);
@@ -194,7 +237,8 @@ QImage PreviewSurface::GrabFrame(bool fast) {
 }
 
 void PreviewSurface::exposeEvent(QExposeEvent*) {
-  if (isExposed()) DrawNow(false);
+  // A window that opens or settles is exposed several times in a row: one frame answers them.
+  if (isExposed()) requestUpdate();
 }
 
 void PreviewSurface::resizeEvent(QResizeEvent*) {
@@ -208,7 +252,13 @@ void PreviewSurface::resizeEvent(QResizeEvent*) {
 
 bool PreviewSurface::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
-    DrawNow(false);
+    // A frame drawn in parts shows the same contents once it is complete.
+    if (parts_.Active) return true;
+    if (UseOpenGL() && FullFrameSeconds() > DearFrameSeconds) {
+      DrawInParts(false);
+    } else {
+      DrawNow(false);
+    }
     return true;
   }
   return QWindow::event(event);

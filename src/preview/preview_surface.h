@@ -17,6 +17,10 @@ class QOpenGLFramebufferObject;
 
 namespace grove {
 
+// A full frame expected to take longer than this is drawn a part at a time after a build or
+// when the window is exposed.
+constexpr double DearFrameSeconds = 0.25;
+
 class PreviewSurface : public QWindow {
   Q_OBJECT
 
@@ -34,6 +38,7 @@ class PreviewSurface : public QWindow {
   bool MakeCurrent();
   void DoneCurrent();
   bool HasContext() const;
+  QOpenGLContext* Context() const { return context_.get(); }
   // The context exists and can be made current without making the window anew (not while
   // the windows around it are being taken down).
   bool ContextUsable() const;
@@ -54,8 +59,10 @@ class PreviewSurface : public QWindow {
 
   // The drawing area in pixels.
   QSize PixelSize() const;
-  // How long the last full frame on the screen took to draw (0 before the first).
-  double FullFrameSeconds() const { return fullFrameSeconds_; }
+  // How long a full frame of what the renderer now holds is expected to take to draw: the
+  // last full frame on the screen with the branches drawn the same way, in proportion to the
+  // geometry each one draws; before the first, from the geometry alone.
+  double FullFrameSeconds() const;
   // Whether the frame on the screen is a fast one (the Fast Draw frame).
   bool ShowsFastFrame() const { return showsFast_; }
 
@@ -73,6 +80,7 @@ class PreviewSurface : public QWindow {
   void Render(bool fast, QSize size);
   void DrawOverlayOver(QSize size);
   void DrawNextPart();
+  int64_t PartIndices() const;  // the indices of a frame's part
   // Shows the frame drawn into the window's buffer (its last part drawn from startNs to
   // endNs, all of it in drawnNs).
   void Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs);
@@ -91,7 +99,14 @@ class PreviewSurface : public QWindow {
   std::unique_ptr<QOpenGLContext> context_;
   bool contextFailed_ = false;
   QSize renderedSize_;  // the size the renderer was last told of
-  double fullFrameSeconds_ = 0;
+  // The last full frame on the screen with the branches as lines, and as their skin (which
+  // cost the rasteriser very differently for each index): its time and the indices it drew
+  // (0: not known).
+  struct FullFrame {
+    double Seconds = 0;
+    int64_t Indices = 0;
+  };
+  FullFrame fullFrames_[2];
   bool showsFast_ = false;
 };
 

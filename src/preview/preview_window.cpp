@@ -60,9 +60,6 @@ int Px(int twips) {
   return static_cast<int>(std::lround(twips * Host().PixelsPerTwip));
 }
 
-// A full frame that takes longer than this is drawn a part at a time after a build.
-constexpr double DearFrameSeconds = 0.25;
-
 constexpr int32_t PackRgb(int red, int green, int blue) {
   return red + 256 * green + 65536 * blue;
 }
