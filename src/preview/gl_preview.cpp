@@ -259,7 +259,8 @@ void Upload(const Tree& tree, const PreviewPart& part, GpuPart& gpu) {
 // become the spare ones; without them, the part is uploaded here.
 void TakeFilled(const Tree& tree, const PreviewPart& part, GpuPart& gpu, GpuBuffers& spare,
                 bool filled) {
-  if (!filled) {
+  // (A window closed meanwhile took the filled buffers with its context.)
+  if (!filled || spare.Vertex == 0 || spare.Index == 0) {
     Upload(tree, part, gpu);
     return;
   }

@@ -174,16 +174,16 @@ void PreviewSurface::InterruptParts() {
 }
 
 int64_t PreviewSurface::PartIndices() const {
-  // About a tenth of a second of the software rasteriser's work on a common tree's triangles;
-  // fewer when the last full frame drawn the same way drew fewer in that time (smoothed lines
-  // cost far more for each index).
+  // At most about a tenth of a second of the software rasteriser's work on a common tree's
+  // triangles; fewer when the last full frame drawn the same way drew fewer in 0.06 s of the
+  // window's thread (smoothed lines cost far more for each index).
   constexpr int64_t CommonPart = 3 * 150000;
   constexpr double PartSeconds = 0.06;
   const FullFrame& last = fullFrames_[BranchWay()];
   if (last.Seconds <= 0 || last.Indices <= 0) return CommonPart;
   const double perSecond = static_cast<double>(last.Indices) / last.Seconds;
-  const auto part = std::clamp<int64_t>(static_cast<int64_t>(perSecond * PartSeconds), 20000,
-                                        CommonPart);
+  const auto part =
+      std::clamp<int64_t>(static_cast<int64_t>(perSecond * PartSeconds), 20000, CommonPart);
   return part - part % 6;  // whole lines and whole triangles
 }
 
