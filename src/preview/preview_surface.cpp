@@ -150,6 +150,14 @@ void PreviewSurface::DrawNow(bool fast) {
   Show(fast, start, end, end - start);
 }
 
+void PreviewSurface::DrawFull() {
+  if (UseOpenGL() && FullFrameSeconds() > DearFrameSeconds) {
+    DrawInParts(false);
+  } else {
+    DrawNow(false);
+  }
+}
+
 void PreviewSurface::DrawInParts(bool fast) {
   if (!UseOpenGL()) {
     DrawNow(fast);
@@ -237,8 +245,7 @@ QImage PreviewSurface::GrabFrame(bool fast) {
 }
 
 void PreviewSurface::exposeEvent(QExposeEvent*) {
-  // A window that opens or settles is exposed several times in a row: one frame answers them.
-  if (isExposed()) requestUpdate();
+  if (isExposed()) DrawFull();
 }
 
 void PreviewSurface::resizeEvent(QResizeEvent*) {
@@ -252,13 +259,7 @@ void PreviewSurface::resizeEvent(QResizeEvent*) {
 
 bool PreviewSurface::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
-    // A frame drawn in parts shows the same contents once it is complete.
-    if (parts_.Active) return true;
-    if (UseOpenGL() && FullFrameSeconds() > DearFrameSeconds) {
-      DrawInParts(false);
-    } else {
-      DrawNow(false);
-    }
+    DrawFull();
     return true;
   }
   return QWindow::event(event);

@@ -53,6 +53,8 @@ class PreviewSurface : public QWindow {
   // Any other frame replaces it (CancelParts); new contents, a resize or a frame drawn into a
   // buffer make it start again (InterruptParts).
   void DrawInParts(bool fast);
+  // Draws a full frame: at once, or in parts when it is dear (an exposure, a paint asked for).
+  void DrawFull();
   void CancelParts();
   void InterruptParts();
   bool DrawingInParts() const { return parts_.Active; }
