@@ -40,6 +40,7 @@ class PreviewWindowPort : public desktop::PreviewPort {
   bool FillsAway() const override { return UseOpenGL(); }
   void FillAhead(int stage, UserInterface& ui) override {
     FillPreviewAhead(main_.Tree(), ui, stage);
+    NoteShownTreeAhead(main_.Tree(), stage);
   }
   bool BranchesAsLines() const override { return PreviewBranchKind() == PreviewPartKind::Lines; }
   void ShowFilled(int stage, const PreviewGeometry& geometry, bool fast) override {

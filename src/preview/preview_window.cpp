@@ -512,14 +512,32 @@ void StepFastDrawBelowTheTop(const Tree& tree) {
 
 namespace {
 
+// An outline worked out ahead of the build that shows it (NoteShownTreeAhead).
+struct OutlineAhead {
+  bool Ready = false;
+  const Tree* Of = nullptr;
+  bool Skin = false;
+  bool Leaves = false;
+  Outline Result;
+};
+
+OutlineAhead& Ahead() {
+  static OutlineAhead ahead;
+  return ahead;
+}
+
 // After a build: what the window shows now, and the camera framed on it until the user
 // moves the camera.
 void NoteShownTree(const Tree& tree) {
   const bool skin =
       UseOpenGL() ? PreviewBranchKind() == PreviewPartKind::Mesh : PrelitPreviewModel().MeshBuilt;
-  const bool leaves = UseOpenGL() && OpenGLPreview().LeavesShown;
+  const bool leaves = UseOpenGL() ? OpenGLPreview().LeavesShown : tree.LeafCount() > 0;
+  OutlineAhead& ahead = Ahead();
+  const bool taken =
+      ahead.Ready && ahead.Of == &tree && ahead.Skin == skin && ahead.Leaves == leaves;
+  ahead.Ready = false;
   ShownTreeScale& shown = Shown();
-  Outline outline = ShownTreeOutline(tree, skin, leaves || (!UseOpenGL() && tree.LeafCount() > 0));
+  Outline outline = taken ? std::move(ahead.Result) : ShownTreeOutline(tree, skin, leaves);
   shown.Box = outline.Box;
   shown.Outline = std::move(outline.Corners);
   shown.HeightMetres = tree.TreeHeight;
@@ -597,6 +615,18 @@ void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast) {
   }
   RestylePreview(tree);
   DrawPreviewInParts(fast);
+}
+
+void NoteShownTreeAhead(const Tree& tree, int stage) {
+  OutlineAhead& ahead = Ahead();
+  ahead.Ready = false;
+  if (stage < 0 || stage > 2 || !UseOpenGL()) return;
+  // The leaves are shown over the branches as they are drawn now.
+  ahead.Skin = stage == 1 || (stage == 2 && PreviewBranchKind() == PreviewPartKind::Mesh);
+  ahead.Leaves = stage == 2;
+  ahead.Of = &tree;
+  ahead.Result = ShownTreeOutline(tree, ahead.Skin, ahead.Leaves);
+  ahead.Ready = true;
 }
 
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex) {

@@ -158,6 +158,11 @@ void ResetPreview();
 // The controller's Preview buttons: 0 skeleton, 1 trunk and branch mesh, 2 leaves. Builds
 // the preview model of that stage and shows it.
 void ClickPreviewButton(Tree& tree, UserInterface& ui, int btnIndex);
+// The outline that the build of stage `stage` (as above) will frame the camera on, worked out
+// away from the window's thread once the stage has run (the window's thread leaves the
+// preview alone meanwhile); the next build takes it when it shows what it was worked out
+// for, and drops it otherwise.
+void NoteShownTreeAhead(const Tree& tree, int stage);
 
 // Live regeneration, with the window open. Shows parts filled away from the window's thread
 // for stage `stage` of the tree as it now stands (the branches kept when the parts hold
@@ -168,7 +173,7 @@ void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geome
 void ShowLivePreview(Tree& tree, UserInterface& ui, int stage, bool fast);
 void RestyleOpenPreview(Tree& tree, UserInterface& ui, int stage, bool fast);
 void DrawPreviewInParts(bool fast);
-// How long the last full frame on the screen took to draw.
+// How long a full frame of what the preview holds is expected to take to draw.
 double PreviewFullFrameSeconds();
 
 // The drawing surface of the open window, opening the window first when a tree is given;

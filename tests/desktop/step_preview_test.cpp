@@ -1,8 +1,9 @@
 // The step buttons with the preview open: the stage's buffers are filled away from the
 // window's thread, in a context that shares the preview's, and change hands with the
-// buffers the preview draws from. What the screen shows is, pixel for pixel, what the
-// stage's Preview button builds on the window's thread, round after round, as trees of
-// other sizes pass through the same buffers.
+// buffers the preview draws from; the outline the camera frames is worked out there too.
+// What the screen shows is, pixel for pixel, what the stage's Preview button builds and
+// frames on the window's thread, round after round, as trees of other sizes pass through
+// the same buffers.
 #include <QLineEdit>
 #include <QTest>
 
