@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "preview/frame_timing.h"
+#include "preview/shown_tree_box.h"
 
 namespace grove::desktop {
 namespace {
@@ -49,6 +50,7 @@ void FillLivePreview(const grove::Tree& tree, int reached, ChangeReach reach, bo
   using grove::PreviewPartKind;
   geometry.Branches.Clear(PreviewPartKind::None, 0);
   geometry.Leaves.Clear(PreviewPartKind::None, 0);
+  geometry.HasOutline = false;
   if (reached < 1) return;
   const bool lines = reached == 1 || (reached == 3 && branchesAsLines);
   // The leaves changed alone: the branches the preview shows stay.
@@ -60,6 +62,12 @@ void FillLivePreview(const grove::Tree& tree, int reached, ChangeReach reach, bo
     }
   }
   if (reached == 3) grove::FillLeafPart(tree, geometry.Leaves, progress);
+  // The outline the camera frames on, here rather than on the window's thread.
+  geometry.OutlineSkin = !lines;
+  geometry.OutlineLeaves = reached == 3;
+  geometry.ShownOutline =
+      grove::ShownTreeOutline(tree, geometry.OutlineSkin, geometry.OutlineLeaves);
+  geometry.HasOutline = true;
 }
 
 LiveRunResult MakeLiveRun(LiveRunRequest request, const std::atomic<bool>& stop) {

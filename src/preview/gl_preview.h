@@ -7,6 +7,7 @@
 
 #include "model/tree.h"
 #include "model/user_interface.h"
+#include "preview/camera_steering.h"
 #include "preview/preview_geometry.h"
 #include "preview/preview_wind.h"
 
@@ -42,6 +43,12 @@ void FillPreviewAhead(const Tree& tree, UserInterface& ui, int stage);
 struct PreviewGeometry {
   PreviewPart Branches;  // Lines or Mesh
   PreviewPart Leaves;    // Leaves, or None: the leaves are hidden
+  // The outline the camera frames on, when worked out with the parts (ShownTreeOutline):
+  // of the skin or the skeleton's lines (OutlineSkin), with or without the leaves.
+  bool HasOutline = false;
+  bool OutlineSkin = false;
+  bool OutlineLeaves = false;
+  Outline ShownOutline;
 };
 void ShowPreviewGeometry(const Tree& tree, const PreviewGeometry& geometry);
 // What the branches of the preview are drawn as (None before the first build).

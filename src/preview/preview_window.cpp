@@ -528,16 +528,22 @@ OutlineAhead& Ahead() {
 
 // After a build: what the window shows now, and the camera framed on it until the user
 // moves the camera.
-void NoteShownTree(const Tree& tree) {
+// `filled`: parts filled away from the window's thread, with the outline when it was worked
+// out there.
+void NoteShownTree(const Tree& tree, const PreviewGeometry* filled = nullptr) {
   const bool skin =
       UseOpenGL() ? PreviewBranchKind() == PreviewPartKind::Mesh : PrelitPreviewModel().MeshBuilt;
   const bool leaves = UseOpenGL() ? OpenGLPreview().LeavesShown : tree.LeafCount() > 0;
   OutlineAhead& ahead = Ahead();
-  const bool taken =
+  const bool takenAhead =
       ahead.Ready && ahead.Of == &tree && ahead.Skin == skin && ahead.Leaves == leaves;
   ahead.Ready = false;
+  const bool takenFilled = filled && filled->HasOutline && filled->OutlineSkin == skin &&
+                           filled->OutlineLeaves == leaves;
   ShownTreeScale& shown = Shown();
-  Outline outline = taken ? std::move(ahead.Result) : ShownTreeOutline(tree, skin, leaves);
+  Outline outline = takenAhead    ? std::move(ahead.Result)
+                    : takenFilled ? filled->ShownOutline
+                                  : ShownTreeOutline(tree, skin, leaves);
   shown.Box = outline.Box;
   shown.Outline = std::move(outline.Corners);
   shown.HeightMetres = tree.TreeHeight;
@@ -577,7 +583,7 @@ void ShowFilledPreview(const Tree& tree, int stage, const PreviewGeometry& geome
   if (!PreviewOpen()) return;
   ShowPreviewGeometry(tree, geometry);
   if (stage == 0) StepFastDrawBelowTheTop(tree);
-  NoteShownTree(tree);
+  NoteShownTree(tree, &geometry);
   DrawPreviewInParts(fast);
 }
 
