@@ -150,14 +150,6 @@ void PreviewSurface::DrawNow(bool fast) {
   Show(fast, start, end, end - start);
 }
 
-void PreviewSurface::DrawFull() {
-  if (UseOpenGL() && FullFrameSeconds() > DearFrameSeconds) {
-    DrawInParts(false);
-  } else {
-    DrawNow(false);
-  }
-}
-
 void PreviewSurface::DrawInParts(bool fast) {
   if (!UseOpenGL()) {
     DrawNow(fast);
@@ -245,7 +237,7 @@ QImage PreviewSurface::GrabFrame(bool fast) {
 }
 
 void PreviewSurface::exposeEvent(QExposeEvent*) {
-  if (isExposed()) DrawFull();
+  if (isExposed()) DrawNow(false);
 }
 
 void PreviewSurface::resizeEvent(QResizeEvent*) {
@@ -259,7 +251,7 @@ void PreviewSurface::resizeEvent(QResizeEvent*) {
 
 bool PreviewSurface::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
-    DrawFull();
+    DrawNow(false);
     return true;
   }
   return QWindow::event(event);

@@ -17,10 +17,6 @@ class QOpenGLFramebufferObject;
 
 namespace grove {
 
-// A full frame expected to take longer than this is drawn a part at a time after a build or
-// when the window is exposed.
-constexpr double DearFrameSeconds = 0.25;
-
 class PreviewSurface : public QWindow {
   Q_OBJECT
 
@@ -53,8 +49,6 @@ class PreviewSurface : public QWindow {
   // Any other frame replaces it (CancelParts); new contents, a resize or a frame drawn into a
   // buffer make it start again (InterruptParts).
   void DrawInParts(bool fast);
-  // Draws a full frame: at once, or in parts when it is dear (an exposure, a paint asked for).
-  void DrawFull();
   void CancelParts();
   void InterruptParts();
   bool DrawingInParts() const { return parts_.Active; }

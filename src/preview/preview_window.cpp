@@ -60,6 +60,9 @@ int Px(int twips) {
   return static_cast<int>(std::lround(twips * Host().PixelsPerTwip));
 }
 
+// A full frame expected to take longer than this is drawn a part at a time after a build.
+constexpr double DearFrameSeconds = 0.25;
+
 constexpr int32_t PackRgb(int red, int green, int blue) {
   return red + 256 * green + 65536 * blue;
 }

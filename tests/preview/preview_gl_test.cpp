@@ -404,7 +404,13 @@ TEST_F(PreviewDefaultTree, WindSwaysTheCrownAndLeavesTheTrunkFootStill) {
   };
 
   EXPECT_FALSE(window->tckWind->isChecked());
-  QTest::qWait(100);
+  // The window settles first: the frames its resizing and the builds asked for are drawn (on
+  // a busy machine some come late).
+  for (int settle = 0; settle < 20; ++settle) {
+    swaps = 0;
+    QTest::qWait(300);
+    if (swaps == 0) break;
+  }
   swaps = 0;
   const auto [still1, still2] = framesApart();
   EXPECT_EQ(still1, still2);
