@@ -105,24 +105,32 @@ void PreviewSurface::DrawOverlayOver(QSize size) {
 
 namespace {
 
+// Which record a frame is kept in: the branches as lines or as skin, with or without the
+// leaves (which cost more for each index than the skin).
 int BranchWay() {
-  return UseOpenGL() && PreviewBranchKind() == PreviewPartKind::Lines ? 0 : 1;
+  if (!UseOpenGL()) return 1;
+  const int leaves = OpenGLPreview().LeavesShown && OpenGLPreview().LeafBlockSize > 0 ? 2 : 0;
+  return (PreviewBranchKind() == PreviewPartKind::Lines ? 0 : 1) + leaves;
 }
 
 }  // namespace
 
 double PreviewSurface::FullFrameSeconds() const {
+  // The same way when it was drawn; else the same branches, then the other ones.
   const int way = BranchWay();
-  const FullFrame& last = fullFrames_[way].Seconds > 0 ? fullFrames_[way] : fullFrames_[1 - way];
-  if (!UseOpenGL()) return last.Seconds;
+  const FullFrame* last = &fullFrames_[way];
+  for (const int other : {way ^ 2, way ^ 1, way ^ 3}) {
+    if (last->Seconds <= 0) last = &fullFrames_[other];
+  }
+  if (!UseOpenGL()) return last->Seconds;
   const FrameOptions options = options_ ? options_() : FrameOptions{};
   const auto now = static_cast<double>(OpenGLFrameIndices(false, options));
   // Before the first frame, each index is taken to cost what a smoothed line's costs the
   // software rasteriser, the dearest the preview draws.
   constexpr double FirstSecondsPerIndex = 0.1 / 150000;
-  if (last.Seconds <= 0) return now * FirstSecondsPerIndex;
-  if (last.Indices <= 0) return last.Seconds;
-  return last.Seconds * now / static_cast<double>(last.Indices);
+  if (last->Seconds <= 0) return now * FirstSecondsPerIndex;
+  if (last->Indices <= 0) return last->Seconds;
+  return last->Seconds * now / static_cast<double>(last->Indices);
 }
 
 void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs) {

@@ -56,8 +56,8 @@ class PreviewSurface : public QWindow {
   // The drawing area in pixels.
   QSize PixelSize() const;
   // How long a full frame of what the renderer now holds is expected to take to draw: the
-  // last full frame on the screen with the branches drawn the same way, in proportion to the
-  // geometry each one draws; before the first, from the geometry alone.
+  // last full frame on the screen drawn the same way (the branches, the leaves), in proportion to
+  // the geometry each one draws; before the first, from the geometry alone.
   double FullFrameSeconds() const;
   // Whether the frame on the screen is a fast one (the Fast Draw frame).
   bool ShowsFastFrame() const { return showsFast_; }
@@ -95,14 +95,14 @@ class PreviewSurface : public QWindow {
   std::unique_ptr<QOpenGLContext> context_;
   bool contextFailed_ = false;
   QSize renderedSize_;  // the size the renderer was last told of
-  // The last full frame on the screen with the branches as lines, and as their skin (which
-  // cost the rasteriser very differently for each index): its time and the indices it drew
-  // (0: not known).
+  // The last full frame on the screen with the branches as lines and as their skin, each
+  // without and with the leaves (which cost the rasteriser very differently for each index):
+  // its time and the indices it drew (0: not known).
   struct FullFrame {
     double Seconds = 0;
     int64_t Indices = 0;
   };
-  FullFrame fullFrames_[2];
+  FullFrame fullFrames_[4];
   bool showsFast_ = false;
 };
 
