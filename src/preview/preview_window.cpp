@@ -61,7 +61,7 @@ int Px(int twips) {
 }
 
 // A full frame expected to take longer than this is drawn a part at a time after a build.
-constexpr double DearFrameSeconds = 0.25;
+constexpr double DearFrameSeconds = 0.1;
 
 constexpr int32_t PackRgb(int red, int green, int blue) {
   return red + 256 * green + 65536 * blue;
