@@ -37,6 +37,7 @@
 #include "generation/skeleton.h"
 #include "generation/skin.h"
 #include "headless/headless_renderer.h"
+#include "model/large_pages.h"
 #include "model/templates.h"
 #include "model/work_threads.h"
 #include "support/null_ui.h"
@@ -47,6 +48,12 @@ namespace {
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long MinorFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt;
 }
 
 double CpuSeconds() {
@@ -157,10 +164,12 @@ int Speed(const std::string& folder) {
   // not stretch), in seconds.
   struct Run {
     double Wall = -1, Cpu = -1;
+    long Faults = 0;  // first touches of memory (minor page faults)
   };
   auto once = [&] {
     grove::bench::LoudUi ui;
     const double start = Now(), cpuStart = CpuSeconds();
+    const long faultsStart = MinorFaults();
     std::string error;
     grove::GltfOptions options;
     options.EngineLevels = true;
@@ -169,7 +178,7 @@ int Speed(const std::string& folder) {
       std::fprintf(stderr, "the export failed: %s\n", error.c_str());
       return Run();
     }
-    return Run{Now() - start, CpuSeconds() - cpuStart};
+    return Run{Now() - start, CpuSeconds() - cpuStart, MinorFaults() - faultsStart};
   };
   std::printf("load before: %s\n", Load().c_str());
   const Run cold = once();
@@ -182,9 +191,9 @@ int Speed(const std::string& folder) {
   std::remove(path.c_str());
   std::printf("English_Oak grown in %.3f s; %d threads\n", growSeconds, grove::WorkThreads());
   std::printf(
-      "English_Oak level chain into a .glb: cold %.3f s (processor %.3f s), warm %.3f s "
-      "(processor %.3f s; best of 3)\n",
-      cold.Wall, cold.Cpu, warm.Wall, warm.Cpu);
+      "English_Oak level chain into a .glb: cold %.3f s (processor %.3f s, %ld page faults), "
+      "warm %.3f s (processor %.3f s, %ld page faults; best of 3)\n",
+      cold.Wall, cold.Cpu, cold.Faults, warm.Wall, warm.Cpu, warm.Faults);
   std::printf("load after: %s\n", Load().c_str());
   return cold.Wall < 0 || warm.Wall < 0 ? 1 : 0;
 }
@@ -192,6 +201,7 @@ int Speed(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  grove::RestartWithLargePageHeaps(argv);  // as the command line does
   int64_t budget = 0;
   bool agreement = true;
   bool speed = false;

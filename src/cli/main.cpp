@@ -18,6 +18,7 @@
 #include "export/x_export.h"
 #include "generation/generation_steps.h"
 #include "headless/headless_renderer.h"
+#include "model/large_pages.h"
 #include "model/message_log.h"
 #include "model/templates.h"
 #include "model/tree.h"
@@ -219,6 +220,9 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   // Started with a standard descriptor closed, the first file opened would take its number.
   if (!grove::EnsureStandardDescriptors()) return 2;
+  // The stages and the engine levels' renderer work in heaps of their own threads: in large
+  // pages too, as in the desktop program (a third fewer first touches of memory).
+  grove::RestartWithLargePageHeaps(argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   const int status = grove::cli::Run(args);
   // Log lines that could not be written are a failure too (a full disk, a closed pipe).
