@@ -13,6 +13,7 @@
 #include "engine/gpu_order.h"
 #include "engine/leaf_cards.h"
 #include "engine/level_chain.h"
+#include "engine/picture_files.h"
 #include "engine/silhouette.h"
 #include "generation/leaves.h"
 #include "generation/skeleton.h"
@@ -213,6 +214,28 @@ TEST(EngineLevels, DrawnLeafPictureIsTheOutlineInItsColour) {
   EXPECT_EQ(inside[1], 153);
   EXPECT_EQ(p.At(0, 0)[3], 0);
   EXPECT_EQ(p.At(63, 0)[3], 0);
+}
+
+// The levels' own pictures go into the file as PNG: every texel comes back, alpha included.
+TEST(EngineLevels, PicturesSurviveTheirPngBytes) {
+  Picture p(37, 23);  // an odd width: rows are not a multiple of any word
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x) {
+      uint8_t* t = p.At(x, y);
+      t[0] = static_cast<uint8_t>(7 * x);
+      t[1] = static_cast<uint8_t>(11 * y);
+      t[2] = static_cast<uint8_t>(x * y);
+      t[3] = static_cast<uint8_t>((x + y) % 3 == 0 ? 0 : 40 * (x % 7));
+    }
+  const std::string bytes = EncodePng(p);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  Picture back;
+  ASSERT_TRUE(DecodePicture(bytes, back));
+  EXPECT_EQ(back.Width, p.Width);
+  EXPECT_EQ(back.Height, p.Height);
+  EXPECT_EQ(back.Rgba, p.Rgba);
+  EXPECT_TRUE(EncodePng(Picture()).empty());
 }
 
 TEST(EngineLevels, ChainFollowsItsTargetsAndEveryVertexNamesItsSource) {
