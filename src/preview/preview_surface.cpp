@@ -2,11 +2,13 @@
 
 #include <QExposeEvent>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 #include <GL/gl.h>
 
@@ -47,6 +49,8 @@ PreviewSurface::PreviewSurface() {
 
 PreviewSurface::~PreviewSurface() {
   // The buffers and textures live in this surface's context: delete them while it exists.
+  if (kept_ && ContextUsable()) MakeCurrent();
+  kept_.reset();  // without its context current, freed when the context ends
   ReleaseOpenGLOf(this);
   if (context_) context_->doneCurrent();
 }
@@ -142,6 +146,7 @@ void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t dra
       frame.Indices = OpenGLFrameIndices(false, options_ ? options_() : FrameOptions{});
     }
   }
+  KeepFrame();
   context_->swapBuffers(this);
   showsFast_ = fast;
   if (PreviewFrameObserver().Drawn) PreviewFrameObserver().Drawn(startNs, endNs);
@@ -149,7 +154,53 @@ void PreviewSurface::Show(bool fast, int64_t startNs, int64_t endNs, int64_t dra
   emit frameSwapped();
 }
 
+void PreviewSurface::KeepFrame() {
+  keptCurrent_ = false;
+  const QSize size = PixelSize();
+  if (size.isEmpty() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) return;
+  if (!kept_ || kept_->size() != size) {
+    kept_ = std::make_unique<QOpenGLFramebufferObject>(size);
+    if (!kept_->isValid()) {
+      kept_.reset();
+      return;
+    }
+  }
+  QOpenGLExtraFunctions* f = context_->extraFunctions();
+  const GLuint screen = context_->defaultFramebufferObject();
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+  f->glReadBuffer(GL_BACK);
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_->handle());
+  f->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  keptCurrent_ = glGetError() == GL_NO_ERROR;
+}
+
+bool PreviewSurface::ShowKeptFrame() {
+  if (!keptCurrent_ || showsFast_ || parts_.Active || !kept_ || kept_->size() != PixelSize() ||
+      !MakeCurrent()) {
+    return false;
+  }
+  const QSize size = kept_->size();
+  QOpenGLExtraFunctions* f = context_->extraFunctions();
+  const GLuint screen = context_->defaultFramebufferObject();
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_->handle());
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+  f->glDrawBuffers(1, std::array<GLenum, 1>{GL_BACK}.data());
+  f->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  if (glGetError() != GL_NO_ERROR) {
+    keptCurrent_ = false;
+    return false;
+  }
+  context_->swapBuffers(this);
+  ++keptShown_;
+  return true;
+}
+
 void PreviewSurface::DrawNow(bool fast) {
+  keptCurrent_ = false;
   CancelParts();
   if (!isExposed() || !MakeCurrent()) return;
   const int64_t start = MonotonicNs();
@@ -163,6 +214,7 @@ void PreviewSurface::DrawInParts(bool fast) {
     DrawNow(fast);
     return;
   }
+  keptCurrent_ = false;
   CancelParts();
   parts_.Active = true;
   parts_.Fast = fast;
@@ -175,6 +227,7 @@ void PreviewSurface::CancelParts() {
 }
 
 void PreviewSurface::InterruptParts() {
+  keptCurrent_ = false;
   if (!parts_.Active || parts_.Next == 0) return;
   if (ContextUsable() && MakeCurrent()) AbortOpenGLFrame();
   parts_.Next = 0;
@@ -245,11 +298,13 @@ QImage PreviewSurface::GrabFrame(bool fast) {
 }
 
 void PreviewSurface::exposeEvent(QExposeEvent*) {
-  if (isExposed()) DrawNow(false);
+  // Uncovered, or exposed twice as it first opens: the full frame on the screen, when
+  // nothing has asked for another since, is shown again from its copy.
+  if (isExposed() && !ShowKeptFrame()) DrawNow(false);
 }
 
 void PreviewSurface::resizeEvent(QResizeEvent*) {
-  InterruptParts();
+  InterruptParts();  // the copy of the frame too
   if (!ContextUsable() || !MakeCurrent()) return;
   if (UseOpenGL() && OpenGLPreview().GLReady) {
     renderedSize_ = PixelSize();

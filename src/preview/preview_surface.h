@@ -61,6 +61,9 @@ class PreviewSurface : public QWindow {
   double FullFrameSeconds() const;
   // Whether the frame on the screen is a fast one (the Fast Draw frame).
   bool ShowsFastFrame() const { return showsFast_; }
+  // How often an exposure was answered with a copy of the full frame on the screen, nothing
+  // having asked for another since, instead of drawing it again.
+  int KeptFramesShown() const { return keptShown_; }
 
  signals:
   // A frame reached the screen.
@@ -80,6 +83,11 @@ class PreviewSurface : public QWindow {
   // Shows the frame drawn into the window's buffer (its last part drawn from startNs to
   // endNs, all of it in drawnNs).
   void Show(bool fast, int64_t startNs, int64_t endNs, int64_t drawnNs);
+  // Copies the frame about to be shown (the context current); shows that copy again when
+  // it is still what the window should show. Every drawing asked for, a resize or new
+  // contents make the copy stale.
+  void KeepFrame();
+  bool ShowKeptFrame();
 
   struct Parts {
     bool Active = false;
@@ -104,6 +112,9 @@ class PreviewSurface : public QWindow {
   };
   FullFrame fullFrames_[4];
   bool showsFast_ = false;
+  std::unique_ptr<QOpenGLFramebufferObject> kept_;
+  bool keptCurrent_ = false;
+  int keptShown_ = 0;
 };
 
 }  // namespace grove

@@ -269,6 +269,42 @@ TEST_F(PreviewGL, RefreshPreviewDrawsOnScreen) {
   }
 }
 
+// An exposure with nothing new to show (the window uncovered, or exposed twice as it opens)
+// shows the full frame on the screen again from its copy, without drawing it; a fast frame
+// is not shown again.
+TEST_F(PreviewGL, AnExposureWithNothingNewShowsTheFrameAgainWithoutDrawingIt) {
+  ClickPreviewButton(tree, Ui(), 2);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  PreviewSurface* surface = Window().Surface();
+  RefreshPreview(false);
+  const QImage shown = OnScreen();
+  int drawn = 0;
+  PreviewFrameObserver().Drawn = [&](int64_t, int64_t) { ++drawn; };
+  const auto exposeAgain = [&] {
+    Window().hide();
+    QCoreApplication::processEvents();
+    Window().show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(surface));
+    QCoreApplication::processEvents();
+  };
+
+  const int kept = surface->KeptFramesShown();
+  exposeAgain();
+  EXPECT_EQ(drawn, 0);
+  EXPECT_GT(surface->KeptFramesShown(), kept);
+  EXPECT_EQ(OnScreen(), shown);
+  RefreshPreview(false);
+  EXPECT_EQ(OnScreen(), shown) << "the copy is what a frame drawn now shows";
+
+  // A fast frame on the screen is not shown again: the exposure draws the full one.
+  RefreshPreview(true);
+  drawn = 0;
+  exposeAgain();
+  EXPECT_GT(drawn, 0);
+  EXPECT_FALSE(surface->ShowsFastFrame());
+  PreviewFrameObserver() = {};
+}
+
 // A dear frame drawn a part at a time between the window's events shows, once complete, what
 // the frame drawn at once shows; a frame asked for meanwhile replaces it.
 TEST_F(PreviewGL, AFrameDrawnInPartsShowsWhatTheFrameDrawnAtOnceShows) {
@@ -289,6 +325,18 @@ TEST_F(PreviewGL, AFrameDrawnInPartsShowsWhatTheFrameDrawnAtOnceShows) {
   EXPECT_FALSE(surface->DrawingInParts());
   EXPECT_GT(parts, 2) << "a tree of 600,000 triangles is drawn in several parts";
   EXPECT_EQ(OnScreen(), atOnce);
+
+  // New contents (here a new background) being drawn in parts when the window is exposed:
+  // the screen shows them, not the copy of the frame before.
+  Window().SetBackColour(255);
+  surface->DrawInParts(false);
+  ASSERT_TRUE(surface->DrawingInParts());
+  Window().hide();
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(surface));
+  QCoreApplication::processEvents();
+  const QImage red = OnScreen();
+  EXPECT_EQ(red.pixel(3, red.height() - 3) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
 
   surface->DrawInParts(false);
   RefreshPreview(true);
