@@ -190,10 +190,20 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
     const float l = std::hypot(radial[0], radial[2]);
     radial = l > 1e-6f ? Vec{radial[0] / l, 0, radial[2] / l} : Vec{0, 0, 1};
     const Vec across{radial[2], 0, -radial[0]};
+    // Each card's plane lies at its leaves' mean depth, where seen from aside the leaves
+    // stray least from it.
+    Vec mean{0, 0, 0};
+    for (int64_t i = ranges[k].first; i < ranges[k].first + ranges[k].second; ++i)
+      mean = Along(mean,
+                   Vec{bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[0],
+                       bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[1],
+                       bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[2]},
+                   1.0f / static_cast<float>(std::max<int64_t>(ranges[k].second, 1)));
     for (const Vec& towards : {radial, across}) {
       Card card;
       card.Towards = towards;
       card.Right = Cross(card.Up, towards);
+      const float plane = Dot(Sub(mean, c), towards);
       float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f, w = 0;
       for (int64_t i = ranges[k].first; i < ranges[k].first + ranges[k].second; ++i) {
         const Vec d = Sub(Vec{bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[0],
@@ -204,9 +214,10 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
         u1 = std::max(u1, Dot(d, card.Right));
         v0 = std::min(v0, Dot(d, card.Up));
         v1 = std::max(v1, Dot(d, card.Up));
-        w = std::max(w, std::abs(Dot(d, towards)));
+        w = std::max(w, std::abs(Dot(d, towards) - plane));
       }
-      card.Centre = Along(Along(c, card.Right, (u0 + u1) / 2), card.Up, (v0 + v1) / 2);
+      card.Centre =
+          Along(Along(Along(c, card.Right, (u0 + u1) / 2), card.Up, (v0 + v1) / 2), towards, plane);
       card.HalfWidth = std::max((u1 - u0) / 2, 1e-4f);
       card.HalfHeight = std::max((v1 - v0) / 2, 1e-4f);
       card.Depth = w * 1.01f + 1e-3f;
