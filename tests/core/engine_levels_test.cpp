@@ -298,10 +298,8 @@ TEST(EngineLevels, NorwaySpruceKeepsItsOutlineAtEveryLevel) {
   ExpectOutlineKept("Norway_Spruce");
 }
 
-// Not yet met where each level is shown at its own size: on these broadleaved trees the
-// cluster cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the
-// impostor falls short between its views (engine_chain_bench prints each level's figure).
-TEST(EngineLevels, DISABLED_BroadleavesKeepTheirOutlineAtEveryLevel) {
+// Broadleaved crowns, whose LOD2 and LOD3 show their leaves on cluster cards.
+TEST(EngineLevels, BroadleavesKeepTheirOutlineAtEveryLevel) {
   for (const char* name : {"English_Oak", "European_Beech", "Sugar_Maple"}) ExpectOutlineKept(name);
 }
 
