@@ -86,8 +86,11 @@ bool BuildImpostor(const std::vector<DrawMesh>& meshes, ViewRenderer& renderer, 
   // The colour and the normal picture, each on its own thread where there are two.
   RunParts(2, [&](int part) {
     if (part == 0) {
+      // Alpha keeps each texel's covered share, undithered: where the impostor is first shown
+      // a screen pixel spans about two texels, and a texel cut at half shows, as the tree
+      // does, what is at least half covered, while dithered texels fall on or off at random
+      // along every edge. Farther away, filtered texels average to the same share either way.
       out.Colour = HalveDrawn(result.Colour);
-      DitherAlpha(out.Colour);
       BleedColour(out.Colour, 4);
       return;
     }

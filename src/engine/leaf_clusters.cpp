@@ -39,6 +39,70 @@ std::vector<Vec> LeafCentres(const Tree& tree, const EngineMesh& fans) {
   return sum;
 }
 
+// A card's rectangle in the atlas, in texels.
+struct Tile {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// Texels along a screen pixel where the level is first shown: the card's texels fall
+// anywhere on the screen's pixels, and at one texel a pixel a leaf's edge lands a whole
+// pixel off in the cut-out; at three the edge stays within a third of a pixel.
+constexpr double TexelsPerPixel = 3;
+constexpr int AtlasSide = 2048;  // the atlas' largest side
+constexpr int LargestTile = 64;  // texels along a card's side, at most
+
+// One tile a card, each side as many texels as the card's side covers screen pixels where
+// the level is first shown times TexelsPerPixel (2 to LargestTile; `pixel` 0: the largest
+// card LargestTile), packed in rows, the tallest first, into an atlas no side of which
+// exceeds AtlasSide: when they do not fit, every tile shrinks alike (so many cards that even
+// their least tiles do not fit make a taller atlas).
+std::vector<Tile> LayOutTiles(const std::vector<std::array<float, 2>>& sizes, double pixel) {
+  std::vector<Tile> tiles(sizes.size());
+  if (sizes.empty()) return tiles;
+  double perMetre = 0;
+  if (pixel > 0) {
+    perMetre = TexelsPerPixel / pixel;
+  } else {
+    float largest = 0;
+    for (const auto& s : sizes) largest = std::max({largest, s[0], s[1]});
+    perMetre = LargestTile / std::max(largest, 1e-6f);
+  }
+  std::vector<std::size_t> order(sizes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Shrinking 64 times by at least a tenth brings every tile down to its least.
+  for (int round = 0;; ++round) {
+    double area = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      for (int c = 0; c < 2; ++c) {
+        const double texels = std::ceil(sizes[i][static_cast<std::size_t>(c)] * perMetre);
+        (c == 0 ? tiles[i].Width : tiles[i].Height) =
+            static_cast<int>(std::clamp(texels, 2.0, static_cast<double>(LargestTile)));
+      }
+      area += static_cast<double>(tiles[i].Width) * tiles[i].Height;
+    }
+    std::stable_sort(order.begin(), order.end(), [&tiles](std::size_t a, std::size_t b) {
+      return tiles[a].Height > tiles[b].Height;
+    });
+    // Rows about as wide as the atlas is tall.
+    const int width =
+        std::clamp(static_cast<int>(std::ceil(std::sqrt(area) * 1.05)), LargestTile, AtlasSide);
+    int x = 0, y = 0, rowHeight = 0;
+    for (std::size_t i : order) {
+      if (x + tiles[i].Width > width) {
+        x = 0;
+        y += rowHeight;
+        rowHeight = 0;
+      }
+      tiles[i].X = x;
+      tiles[i].Y = y;
+      x += tiles[i].Width;
+      rowHeight = std::max(rowHeight, tiles[i].Height);
+    }
+    if (y + rowHeight <= AtlasSide || round == 64) return tiles;
+    perMetre *= 0.9 * std::sqrt(static_cast<double>(AtlasSide) / (y + rowHeight));
+  }
+}
+
 std::vector<std::vector<int32_t>> Group(const std::vector<Vec>& centres,
                                         const std::vector<int32_t>& shown, double cell) {
   std::unordered_map<uint64_t, std::size_t> cells;
@@ -117,7 +181,6 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
     float HalfWidth, HalfHeight, Depth;
   };
   std::vector<Card> cards;
-  std::vector<float> extents;
   for (std::size_t k = 0; k < count; ++k) {
     FileBox b;
     for (int64_t i = ranges[k].first; i < ranges[k].first + ranges[k].second; ++i)
@@ -127,10 +190,20 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
     const float l = std::hypot(radial[0], radial[2]);
     radial = l > 1e-6f ? Vec{radial[0] / l, 0, radial[2] / l} : Vec{0, 0, 1};
     const Vec across{radial[2], 0, -radial[0]};
+    // Each card's plane lies at its leaves' mean depth, where seen from aside the leaves
+    // stray least from it.
+    Vec mean{0, 0, 0};
+    for (int64_t i = ranges[k].first; i < ranges[k].first + ranges[k].second; ++i)
+      mean = Along(mean,
+                   Vec{bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[0],
+                       bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[1],
+                       bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[2]},
+                   1.0f / static_cast<float>(std::max<int64_t>(ranges[k].second, 1)));
     for (const Vec& towards : {radial, across}) {
       Card card;
       card.Towards = towards;
       card.Right = Cross(card.Up, towards);
+      const float plane = Dot(Sub(mean, c), towards);
       float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f, w = 0;
       for (int64_t i = ranges[k].first; i < ranges[k].first + ranges[k].second; ++i) {
         const Vec d = Sub(Vec{bake.Vertices[bake.Indices[static_cast<std::size_t>(i)]].Position[0],
@@ -141,29 +214,25 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
         u1 = std::max(u1, Dot(d, card.Right));
         v0 = std::min(v0, Dot(d, card.Up));
         v1 = std::max(v1, Dot(d, card.Up));
-        w = std::max(w, std::abs(Dot(d, towards)));
+        w = std::max(w, std::abs(Dot(d, towards) - plane));
       }
-      card.Centre = Along(Along(c, card.Right, (u0 + u1) / 2), card.Up, (v0 + v1) / 2);
+      card.Centre =
+          Along(Along(Along(c, card.Right, (u0 + u1) / 2), card.Up, (v0 + v1) / 2), towards, plane);
       card.HalfWidth = std::max((u1 - u0) / 2, 1e-4f);
       card.HalfHeight = std::max((v1 - v0) / 2, 1e-4f);
       card.Depth = w * 1.01f + 1e-3f;
-      extents.push_back(2 * std::max(card.HalfWidth, card.HalfHeight));
       cards.push_back(card);
     }
   }
 
-  // One square tile a card, as many pixels as the card covers on screen where the level is
-  // first shown (the middle card decides), 8 to 64, in an atlas of at most 2048 × 2048.
-  std::vector<float> sorted = extents;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                   sorted.end());
-  const double wanted = pixel > 0 ? sorted[sorted.size() / 2] / pixel : 64;
-  int tile = 8;
-  while (tile < 64 && tile < wanted) tile *= 2;
-  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cards.size()))));
-  const int rows = static_cast<int>((cards.size() + static_cast<std::size_t>(columns) - 1) /
-                                    static_cast<std::size_t>(columns));
-  while (tile > 4 && std::max(columns, rows) * tile > 2048) tile /= 2;
+  std::vector<std::array<float, 2>> sizes;
+  for (const Card& card : cards) sizes.push_back({2 * card.HalfWidth, 2 * card.HalfHeight});
+  const std::vector<Tile> tiles = LayOutTiles(sizes, pixel);
+  int atlasWidth = 0, atlasHeight = 0;
+  for (const Tile& t : tiles) {
+    atlasWidth = std::max(atlasWidth, t.X + t.Width);
+    atlasHeight = std::max(atlasHeight, t.Y + t.Height);
+  }
 
   std::vector<DrawMesh> meshes{{&bake, leafTexture, leafColour, cut}};
   std::vector<DrawView> views;
@@ -176,16 +245,17 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
     v.HalfWidth = card.HalfWidth;
     v.HalfHeight = card.HalfHeight;
     v.Depth = card.Depth;
-    v.X = static_cast<int>(k % static_cast<std::size_t>(columns)) * 2 * tile;
-    v.Y = static_cast<int>(k / static_cast<std::size_t>(columns)) * 2 * tile;
-    v.Width = v.Height = 2 * tile;
+    v.X = 2 * tiles[k].X;
+    v.Y = 2 * tiles[k].Y;
+    v.Width = 2 * tiles[k].Width;
+    v.Height = 2 * tiles[k].Height;
     v.Shaded = false;
     v.FirstIndex = ranges[k / 2].first;
     v.IndexCount = ranges[k / 2].second;
     views.push_back(v);
   }
   DrawResult drawn;
-  if (!renderer.Draw(meshes, views, columns * 2 * tile, rows * 2 * tile, false, drawn, error))
+  if (!renderer.Draw(meshes, views, 2 * atlasWidth, 2 * atlasHeight, false, drawn, error))
     return false;
   out.Atlas = HalveDrawn(drawn.Colour);
   DitherAlpha(out.Atlas);
@@ -194,9 +264,10 @@ bool BuildLeafClusters(const Tree& tree, const EngineMesh& fans, const Picture* 
   const float aw = static_cast<float>(out.Atlas.Width), ah = static_cast<float>(out.Atlas.Height);
   for (std::size_t k = 0; k < cards.size(); ++k) {
     const Card& card = cards[k];
-    const float x0 = static_cast<float>(k % static_cast<std::size_t>(columns)) * tile + 0.5f;
-    const float y0 = static_cast<float>(k / static_cast<std::size_t>(columns)) * tile + 0.5f;
-    const float x1 = x0 + tile - 1, y1 = y0 + tile - 1;
+    const float x0 = static_cast<float>(tiles[k].X) + 0.5f;
+    const float y0 = static_cast<float>(tiles[k].Y) + 0.5f;
+    const float x1 = x0 + static_cast<float>(tiles[k].Width) - 1;
+    const float y1 = y0 + static_cast<float>(tiles[k].Height) - 1;
     // Corners: bottom left, bottom right, top right, top left, seen from Towards.
     const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
     const float tu[4] = {x0, x1, x1, x0}, tv[4] = {y1, y1, y0, y0};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -288,6 +289,38 @@ TEST(EngineLevels, ChainFollowsItsTargetsAndEveryVertexNamesItsSource) {
           for (int32_t leaf : c) EXPECT_TRUE(seen.insert(leaf).second);
         EXPECT_EQ(static_cast<int64_t>(seen.size()), ShownLeafCount(tree));
         EXPECT_GT(level.ClusterAtlas.Width, 0);
+        EXPECT_LE(std::max(level.ClusterAtlas.Width, level.ClusterAtlas.Height), 2048);
+        // every card (its two triangles, wherever the ordering put their corners) shows a
+        // tile of its own inside the atlas
+        const EngineMesh& cards = level.Foliage;
+        std::vector<uint32_t> card(cards.Vertices.size());
+        for (uint32_t v = 0; v < card.size(); ++v) card[v] = v;
+        auto root = [&card](uint32_t v) {
+          while (card[v] != v) v = card[v] = card[card[v]];
+          return v;
+        };
+        for (std::size_t i = 0; i < cards.Indices.size(); i += 3)
+          for (std::size_t j = 1; j < 3; ++j)
+            card[root(cards.Indices[i + j])] = root(cards.Indices[i]);
+        std::map<uint32_t, std::array<float, 4>> byCard;  // u0, v0, u1, v1
+        for (uint32_t v = 0; v < card.size(); ++v) {
+          auto [it, added] = byCard.try_emplace(root(v), std::array<float, 4>{1, 1, 0, 0});
+          std::array<float, 4>& t = it->second;
+          const float* uv = cards.Vertices[v].UV;
+          t = {std::min(t[0], uv[0]), std::min(t[1], uv[1]), std::max(t[2], uv[0]),
+               std::max(t[3], uv[1])};
+        }
+        std::vector<std::array<float, 4>> tiles;
+        for (const auto& [r, t] : byCard) {
+          EXPECT_TRUE(t[0] > 0 && t[1] > 0 && t[2] < 1 && t[3] < 1 && t[0] < t[2] && t[1] < t[3]);
+          tiles.push_back(t);
+        }
+        EXPECT_EQ(tiles.size(), static_cast<std::size_t>(cards.Triangles() / 2));
+        for (std::size_t a = 0; a < tiles.size(); ++a)
+          for (std::size_t b = a + 1; b < tiles.size(); ++b)
+            ASSERT_FALSE(tiles[a][0] < tiles[b][2] && tiles[b][0] < tiles[a][2] &&
+                         tiles[a][1] < tiles[b][3] && tiles[b][1] < tiles[a][3])
+                << "cards " << a << " and " << b << " share texels";
       }
     }
     EXPECT_EQ(chain.Last.Crossed.Triangles(), 16);
@@ -321,10 +354,8 @@ TEST(EngineLevels, NorwaySpruceKeepsItsOutlineAtEveryLevel) {
   ExpectOutlineKept("Norway_Spruce");
 }
 
-// Not yet met where each level is shown at its own size: on these broadleaved trees the
-// cluster cards of LOD2 and LOD3 gather each cluster's leaves toward its middle and the
-// impostor falls short between its views (engine_chain_bench prints each level's figure).
-TEST(EngineLevels, DISABLED_BroadleavesKeepTheirOutlineAtEveryLevel) {
+// Broadleaved crowns, whose LOD2 and LOD3 show their leaves on cluster cards.
+TEST(EngineLevels, BroadleavesKeepTheirOutlineAtEveryLevel) {
   for (const char* name : {"English_Oak", "European_Beech", "Sugar_Maple"}) ExpectOutlineKept(name);
 }
 
