@@ -141,6 +141,16 @@ class PreviewGL : public DesktopShell {
         .toImage();
   }
 
+  // Hides the preview and shows it again: the drawing surface is exposed anew. `settle`
+  // lets the window's events run while it is hidden.
+  void ExposeAgain(bool settle) {
+    Window().hide();
+    if (settle) QCoreApplication::processEvents();
+    Window().show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window().Surface()));
+    QCoreApplication::processEvents();
+  }
+
   QTemporaryDir dir;
   QString leafPath;
   Tree tree;
@@ -280,16 +290,9 @@ TEST_F(PreviewGL, AnExposureWithNothingNewShowsTheFrameAgainWithoutDrawingIt) {
   const QImage shown = OnScreen();
   int drawn = 0;
   PreviewFrameObserver().Drawn = [&](int64_t, int64_t) { ++drawn; };
-  const auto exposeAgain = [&] {
-    Window().hide();
-    QCoreApplication::processEvents();
-    Window().show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(surface));
-    QCoreApplication::processEvents();
-  };
 
   const int kept = surface->KeptFramesShown();
-  exposeAgain();
+  ExposeAgain(true);
   EXPECT_EQ(drawn, 0);
   EXPECT_GT(surface->KeptFramesShown(), kept);
   EXPECT_EQ(OnScreen(), shown);
@@ -299,7 +302,7 @@ TEST_F(PreviewGL, AnExposureWithNothingNewShowsTheFrameAgainWithoutDrawingIt) {
   // A fast frame on the screen is not shown again: the exposure draws the full one.
   RefreshPreview(true);
   drawn = 0;
-  exposeAgain();
+  ExposeAgain(true);
   EXPECT_GT(drawn, 0);
   EXPECT_FALSE(surface->ShowsFastFrame());
   PreviewFrameObserver() = {};
@@ -331,10 +334,7 @@ TEST_F(PreviewGL, AFrameDrawnInPartsShowsWhatTheFrameDrawnAtOnceShows) {
   Window().SetBackColour(255);
   surface->DrawInParts(false);
   ASSERT_TRUE(surface->DrawingInParts());
-  Window().hide();
-  Window().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(surface));
-  QCoreApplication::processEvents();
+  ExposeAgain(false);
   const QImage red = OnScreen();
   EXPECT_EQ(red.pixel(3, red.height() - 3) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
 
